@@ -1,0 +1,73 @@
+#include "logformat/qso_record.h"
+
+namespace {
+
+constexpr char kSeparator = ';';
+constexpr char kQuote = '"';
+
+bool needs_quotes(std::string_view field) {
+    return field.find_first_of(";\"\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> split_record(std::string_view line) {
+    std::vector<std::string> fields;
+    fields.reserve(kQsoFieldCount);
+    std::size_t pos = 0;
+    while (true) {
+        std::string field;
+        if (pos < line.size() && line[pos] == kQuote) {
+            ++pos;
+            bool closed = false;
+            while (pos < line.size()) {
+                const char c = line[pos++];
+                if (c != kQuote) {
+                    field += c;
+                } else if (pos < line.size() && line[pos] == kQuote) {
+                    field += kQuote;
+                    ++pos;
+                } else {
+                    closed = true;
+                    break;
+                }
+            }
+            if (!closed) {
+                // The line end belongs to an unclosed quoted field.
+                field += '\n';
+                fields.push_back(std::move(field));
+                return fields;
+            }
+        }
+        const std::size_t end = line.find(kSeparator, pos);
+        field.append(line.substr(pos, end == std::string_view::npos ? end : end - pos));
+        fields.push_back(std::move(field));
+        if (end == std::string_view::npos) {
+            return fields;
+        }
+        pos = end + 1;
+    }
+}
+
+std::string join_record(const QsoRecord& record) {
+    std::string line;
+    for (std::size_t i = 0; i < record.fields.size(); ++i) {
+        if (i > 0) {
+            line += kSeparator;
+        }
+        const std::string& field = record.fields[i];
+        if (!needs_quotes(field)) {
+            line += field;
+            continue;
+        }
+        line += kQuote;
+        for (const char c : field) {
+            if (c == kQuote) {
+                line += kQuote;
+            }
+            line += c;
+        }
+        line += kQuote;
+    }
+    return line;
+}

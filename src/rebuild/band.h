@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The band a "PBand=" value names, the same for every way of writing it: the IARU Region 1 band's
+// name in MHz ("144" for "145 MHZ", "1296" for "1,3 GHZ" or "1296 MHZ"). A value that names no band
+// keeps its trimmed text; an empty value gives the empty key.
+[[nodiscard]] std::string band_key(std::string_view pband);
+
+// The band's part of a rebuilt log's file name: the key made safe, or "NOBAND" for the empty key.
+[[nodiscard]] std::string band_file_label(std::string_view key);

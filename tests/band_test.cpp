@@ -1,0 +1,33 @@
+#include "rebuild/band.h"
+
+#include <gtest/gtest.h>
+
+TEST(BandKey, NamesTheBandForEveryWayOfWritingIt) {
+    struct Case {
+        std::string_view pband, key;
+    };
+    const Case cases[] = {
+        {.pband = "144 MHZ", .key = "144"},    {.pband = "145 MHz", .key = "144"},
+        {.pband = "144", .key = "144"},        {.pband = " 144,300MHZ ", .key = "144"},
+        {.pband = "1,3 GHZ", .key = "1296"},   {.pband = "1.3 GHz", .key = "1296"},
+        {.pband = "1296 MHZ", .key = "1296"},  {.pband = "432 MHZ", .key = "432"},
+        {.pband = "50 MHZ", .key = "50"},      {.pband = "70 MHZ", .key = "70"},
+        {.pband = "2,3 GHZ", .key = "2320"},   {.pband = "3,4 GHZ", .key = "3400"},
+        {.pband = "5,7 GHZ", .key = "5760"},   {.pband = "10 GHZ", .key = "10368"},
+        {.pband = "24 GHZ", .key = "24048"},   {.pband = "47 GHZ", .key = "47088"},
+        {.pband = "76 GHZ", .key = "76032"},   {.pband = "248 GHZ", .key = "241920"},
+        {.pband = "2M", .key = "2M"},          {.pband = " two metres ", .key = "TWO METRES"},
+        {.pband = "900 MHZ", .key = "900 MHZ"}, {.pband = "", .key = ""},
+        {.pband = "  ", .key = ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pband);
+        EXPECT_EQ(band_key(c.pband), c.key);
+    }
+}
+
+TEST(BandFileLabel, IsSafeAndNamesTheMissingBand) {
+    EXPECT_EQ(band_file_label("1296"), "1296");
+    EXPECT_EQ(band_file_label("TWO METRES"), "TWO_METRES");
+    EXPECT_EQ(band_file_label(""), "NOBAND");
+}

@@ -1,0 +1,81 @@
+#include "logformat/qso_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "logformat/text.h"
+
+using Fields = std::vector<std::string>;
+
+TEST(SplitRecord, FollowsSeparatorAndQuoteRules) {
+    struct Case {
+        std::string_view line;
+        Fields want;
+    };
+    const Case cases[] = {
+        {.line = "a;b;;c;", .want = {"a", "b", "", "c", ""}},
+        {.line = "", .want = {""}},
+        {.line = "\"x;y\";z", .want = {"x;y", "z"}},
+        {.line = "\"say \"\"hi\"\"\";2", .want = {"say \"hi\"", "2"}},
+        {.line = "ab\"cd;e", .want = {"ab\"cd", "e"}},
+        {.line = "\"ab\"cd;e", .want = {"abcd", "e"}},  // text after the closing quote joins
+        {.line = "a;\"open;b", .want = {"a", "open;b\n"}},
+        {.line = "a;\"\"", .want = {"a", ""}},
+        {.line = " a ; b ", .want = {" a ", " b "}},
+        {.line = std::string_view("a\0b;c", 5), .want = {std::string("a\0b", 3), "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(split_record(c.line), c.want);
+    }
+}
+
+TEST(SplitRecord, GivesFifteenFieldsForACompleteRecord) {
+    const Fields fields =
+        split_record("20260506;1412;PA1ABC;1;59;001;59;012;;JO22KD;55;;N;;");
+    ASSERT_EQ(fields.size(), kQsoFieldCount);
+    EXPECT_EQ(fields[qso_field::kCall], "PA1ABC");
+    EXPECT_EQ(fields[qso_field::kLocator], "JO22KD");
+    EXPECT_EQ(fields[qso_field::kDuplicate], "");
+}
+
+TEST(JoinRecord, QuotesOnlyFieldsThatNeedIt) {
+    QsoRecord record;
+    record.fields[0] = "260506";
+    record.fields[2] = "x;y";
+    record.fields[3] = "a\"b";
+    record.fields[4] = "cr\rlf\n";
+    EXPECT_EQ(join_record(record), "260506;;\"x;y\";\"a\"\"b\";\"cr\rlf\n\";;;;;;;;;;");
+}
+
+TEST(JoinRecord, SplitGivesTheFieldsBack) {
+    QsoRecord record;
+    const Fields values = {"", ";", "\"", "\"\"", "a\"", "\"a", "x;\"y", "\n", "\xff\xe9", " "};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        record.fields[i] = values[i];
+    }
+    const Fields fields = split_record(join_record(record));
+    EXPECT_EQ(fields, Fields(record.fields.begin(), record.fields.end()));
+}
+
+TEST(RecordLine, NeedsFiveLeadingDigits) {
+    EXPECT_TRUE(is_record_line("20260506;1412"));
+    EXPECT_TRUE(is_record_line("12345"));
+    EXPECT_FALSE(is_record_line("2026A;1412"));
+    EXPECT_FALSE(is_record_line("1234"));
+    EXPECT_FALSE(is_record_line("PCALL=PA1ABC"));
+    EXPECT_FALSE(is_record_line("[QSORecords;12]"));
+}
+
+TEST(AsciiUpper, ChangesOnlyLowercaseLatinLetters) {
+    EXPECT_EQ(ascii_upper("pa1abc/p Jn58tb"), "PA1ABC/P JN58TB");
+    EXPECT_EQ(ascii_upper("\xe9t\xe9{}`~"), "\xe9T\xe9{}`~");
+}
+
+TEST(ForEachLine, TakesLfCrLfAndLoneCr) {
+    std::vector<std::string> lines;
+    for_each_line("a\r\nb\rc\nd\n\ne", [&](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+}

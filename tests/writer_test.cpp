@@ -1,0 +1,70 @@
+#include "rebuild/writer.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_folder.h"
+
+namespace {
+
+QsoRecord record_with(std::string_view sent_number, std::string_view time) {
+    QsoRecord record;
+    record.fields[qso_field::kSentNumber] = sent_number;
+    record.fields[qso_field::kTime] = time;
+    return record;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (auto end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(start, text.size()) << "text after the last CR LF";
+    return lines;
+}
+
+}  // namespace
+
+TEST(MostFrequent, TakesTheCommonestAndTheFirstAmongEquals) {
+    using Values = std::vector<std::string>;
+    EXPECT_EQ(most_frequent(Values{"A"}), "A");
+    EXPECT_EQ(most_frequent(Values{"A", "B", "B"}), "B");
+    EXPECT_EQ(most_frequent(Values{"B", "A", "A", "B"}), "B");
+    EXPECT_EQ(most_frequent(Values{"A/P", "A", "A", "A/P", "C"}), "A/P");
+    EXPECT_EQ(most_frequent(Values{}), "");
+}
+
+TEST(SortBySentNumber, PutsNumbersInValueOrderBeforeOtherTextsAndIsStable) {
+    std::vector<QsoRecord> records = {
+        record_with("100", "a"), record_with("99", "b"), record_with("012", "c"),
+        record_with("X1", "d"),  record_with("12", "e"), record_with("", "f"),
+        record_with("1000", "g"), record_with("\xe9", "h"), record_with("A", "i"),
+    };
+    sort_by_sent_number(records);
+    std::string order;
+    for (const QsoRecord& record : records) {
+        order += record.fields[qso_field::kTime];
+    }
+    EXPECT_EQ(order, "cebagfidh");
+}
+
+TEST(FormatRebuiltLog, WritesFortyHeaderLinesThenSortedRecordsAllEndingInCrLf) {
+    ScanResult scan;
+    scan.records = {record_with("2", "late"), record_with("1", "early")};
+    scan.logged_calls = {"PA1ABC/P", "PA1ABC"};
+    scan.logged_locators = {"JO22KC", "JO22KD"};
+    const std::vector<std::string> lines = lines_of(format_rebuilt_log(scan));
+    ASSERT_EQ(lines.size(), 42U);
+    EXPECT_EQ(lines[0], "[REG1TEST;1]");
+    EXPECT_EQ(lines[2], "TDate=");  // no "TDATE=" met: the key stands alone
+    EXPECT_EQ(lines[3], "PCall=PA1ABC/P");
+    EXPECT_EQ(lines[4], "PWWLo=JO22KC");
+    EXPECT_EQ(lines[9], "PBand=");
+    EXPECT_EQ(lines[36], "CODXC=");
+    EXPECT_EQ(lines[37], " ");
+    EXPECT_EQ(lines[38], "[Remarks]");
+    EXPECT_EQ(lines[39], "[QSORecords;2]");
+    EXPECT_EQ(lines[40], ";early;;;;1;;;;;;;;;");
+    EXPECT_EQ(lines[41], ";late;;;;2;;;;;;;;;");
+}
