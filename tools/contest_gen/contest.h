@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// What to generate. The same options always give the same logs, byte for byte.
+struct ContestOptions {
+    std::uint64_t seed = 1;
+    std::size_t stations = 100;      // taking part, those without a log included
+    std::size_t qsos_per_log = 200;  // on average, on the first band
+    std::size_t missing = 1;         // stations that appear in others' logs but hand in none
+    std::vector<std::string> bands = {"144"};  // band names in MHz; the first has every station
+};
+
+// One log a station handed in: its file name and its REG1TEST text.
+struct GeneratedLog {
+    std::string file_name;
+    std::string text;
+};
+
+// A station that handed in no log and how often the others logged it.
+struct MissingStation {
+    std::string call;
+    std::size_t worked = 0;
+};
+
+struct ContestSummary {
+    std::size_t logs = 0;
+    std::size_t qso_lines = 0;  // record lines over all logs
+    std::vector<MissingStation> missing;
+};
+
+// Generates a synthetic VHF/UHF contest and hands each log to `on_log`, one at a time. Each QSO is
+// logged alike by both stations (same minute, numbers and reports swapped, points from the
+// distance between their locators), except that a missing station's own side is never written.
+ContestSummary generate_contest(const ContestOptions& options,
+                                const std::function<void(const GeneratedLog&)>& on_log);

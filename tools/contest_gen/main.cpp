@@ -1,0 +1,99 @@
+// contest-gen: writes a synthetic contest's logs into a folder, for benchmarks and demos.
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "contest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: contest-gen [--seed N] [--stations N] [--qsos N] [--missing N] [--bands 144,432,...] "
+    "--out DIR\n"
+    "Writes one REG1TEST log per station and band into DIR and names the stations that\n"
+    "handed in no log. The same options always write the same files.\n";
+
+bool parse_count(std::string_view text, std::uint64_t& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+std::vector<std::string> split_bands(std::string_view text) {
+    std::vector<std::string> bands;
+    while (!text.empty()) {
+        const auto comma = text.find(',');
+        bands.emplace_back(text.substr(0, comma));
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    }
+    return bands;
+}
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "contest-gen: %s\n%.*s", message.c_str(), static_cast<int>(kUsage.size()),
+                 kUsage.data());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ContestOptions options;
+    fs::path out;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            std::fputs(kUsage.data(), stdout);
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            return usage_error("unknown or incomplete option: " + std::string(arg));
+        }
+        const std::string_view value = argv[++i];
+        std::uint64_t number = 0;
+        const bool numeric = parse_count(value, number);
+        if (arg == "--out") {
+            out = value;
+        } else if (arg == "--bands") {
+            options.bands = split_bands(value);
+        } else if (arg == "--seed" && numeric) {
+            options.seed = number;
+        } else if (arg == "--stations" && numeric && number >= 2) {
+            options.stations = number;
+        } else if (arg == "--qsos" && numeric) {
+            options.qsos_per_log = number;
+        } else if (arg == "--missing" && numeric) {
+            options.missing = number;
+        } else {
+            return usage_error("bad option or value: " + std::string(arg) + " " + std::string(value));
+        }
+    }
+    if (out.empty() || options.bands.empty()) {
+        return usage_error("--out DIR is needed");
+    }
+    std::error_code error;
+    fs::create_directories(out, error);
+    if (error) {
+        std::fprintf(stderr, "contest-gen: cannot create %s: %s\n", out.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+    bool written = true;
+    const ContestSummary summary = generate_contest(options, [&](const GeneratedLog& log) {
+        std::ofstream file(out / log.file_name, std::ios::binary);
+        file.write(log.text.data(), static_cast<std::streamsize>(log.text.size()));
+        if (!file.flush()) {
+            std::fprintf(stderr, "contest-gen: cannot write %s\n", (out / log.file_name).c_str());
+            written = false;
+        }
+    });
+    std::printf("%zu logs, %zu QSO lines in %s\n", summary.logs, summary.qso_lines, out.c_str());
+    for (const MissingStation& station : summary.missing) {
+        std::printf("no log from %s, worked %zu times\n", station.call.c_str(), station.worked);
+    }
+    return written ? 0 : 1;
+}
