@@ -36,25 +36,24 @@ fs::path temporary_name_for(const fs::path& target) {
 }  // namespace
 
 std::optional<std::string> read_whole_file(const fs::path& path, std::string& buffer) {
-    buffer.clear();
     errno = 0;
     const FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
+        buffer.clear();
         return errno_reason(errno);
     }
+    // Unbuffered, so that each fread reads straight into `buffer`. The buffer keeps the capacity
+    // of earlier files: logs are alike in size, so one read usually takes the whole file, and
+    // only the part never used before is cleared when the string grows.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
     constexpr std::size_t kChunk = std::size_t{1} << 16;
-    std::error_code size_error;
-    const auto expected_size = fs::file_size(path, size_error);
-    // The size is a hint: the file may grow or shrink while it is read.
-    std::size_t capacity = size_error ? kChunk : static_cast<std::size_t>(expected_size) + 1;
     std::size_t filled = 0;
     while (true) {
-        buffer.resize(capacity);
-        filled += std::fread(buffer.data() + filled, 1, capacity - filled, file.get());
-        if (filled < capacity) {
+        buffer.resize(std::max(buffer.capacity(), filled + kChunk));
+        filled += std::fread(buffer.data() + filled, 1, buffer.size() - filled, file.get());
+        if (filled < buffer.size()) {
             break;
         }
-        capacity += std::max(kChunk, capacity / 2);
     }
     buffer.resize(filled);
     if (std::ferror(file.get())) {
