@@ -97,7 +97,7 @@ std::size_t next_keyed_line(std::string_view text, std::size_t from) {
     for (auto equals = text.find('=', from + kKeyLetters); equals != std::string_view::npos;
          equals = text.find('=', equals + 1)) {
         const std::size_t start = equals - kKeyLetters;
-        if (start == 0 || is_line_end(text[start - 1])) {
+        if ((start == 0 || is_line_end(text[start - 1])) && line_end_from(text, start) > equals) {
             return start;
         }
     }

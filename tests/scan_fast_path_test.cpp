@@ -1,0 +1,162 @@
+// The scan looks only at the lines around a hit and at possible header lines. These tests hold it
+// to a plain reading of every line, on generated contests and on awkward text.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "contest.h"
+#include "logformat/text.h"
+#include "rebuild/scan.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+using namespace std::string_view_literals;
+
+namespace {
+
+// Every line upper-cased and tested in turn: the slow, obvious reading of the scan's rules.
+ScanResult reference_scan(const fs::path& folder, const MissingCall& call) {
+    ScanResult result;
+    if (call.base.empty()) {
+        return result;
+    }
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        SourceHeader& header = result.header;
+        header.pcall.reset();
+        header.pwwlo.reset();
+        std::optional<std::string> file_band;
+        const std::string text = ascii_upper(read_file(entry.path()));
+        for_each_line(text, [&](std::string_view line) {
+            const std::pair<std::string_view, std::optional<std::string>*> keys[] = {
+                {"TDATE=", &header.tdate},
+                {"PCALL=", &header.pcall},
+                {"PBAND=", &header.pband},
+                {"PWWLO=", &header.pwwlo}};
+            for (const auto& [key, slot] : keys) {
+                if (line.starts_with(key)) {
+                    *slot = std::string(line.substr(key.size()));
+                }
+            }
+            if (line.starts_with("PBAND=")) {
+                file_band = header.pband;
+            }
+            if (!matches_missing_call(line, call) || !header.pcall) {
+                return;
+            }
+            const std::vector<std::string> fields = split_record(line);
+            const auto field = [&fields](std::size_t i) {
+                return i < fields.size() ? fields[i] : std::string();
+            };
+            result.records.push_back(mirror_qso(fields, header));
+            result.logged_calls.push_back(field(qso_field::kCall));
+            result.logged_locators.push_back(field(qso_field::kLocator));
+            result.record_bands.push_back(file_band.value_or(""));
+        });
+    }
+    return result;
+}
+
+void expect_same_scan(const fs::path& folder, std::string_view entered) {
+    SCOPED_TRACE(entered);
+    const MissingCall call = normalize_missing_call(entered);
+    const ScanResult want = reference_scan(folder, call);
+    const ScanResult got = scan_logs(folder, call, {});
+    EXPECT_EQ(got.records, want.records);
+    EXPECT_EQ(got.logged_calls, want.logged_calls);
+    EXPECT_EQ(got.logged_locators, want.logged_locators);
+    EXPECT_EQ(got.record_bands, want.record_bands);
+    EXPECT_EQ(got.header.tdate, want.header.tdate);
+    EXPECT_EQ(got.header.pband, want.header.pband);
+    EXPECT_EQ(got.header.pcall, want.header.pcall);
+    EXPECT_EQ(got.header.pwwlo, want.header.pwwlo);
+}
+
+// Shows line ends and quotes in a failure message.
+std::string visible(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    return shown;
+}
+
+}  // namespace
+
+TEST(ScanFastPath, MatchesThePlainReadingOnAGeneratedContest) {
+    TempFolder temp;
+    std::vector<std::string> calls;
+    const ContestSummary summary = generate_contest(
+        {.seed = 7, .stations = 60, .qsos_per_log = 40, .missing = 2, .bands = {"144", "432"}},
+        [&](const GeneratedLog& log) {
+            temp.write(fs::path("Logs") / log.file_name, log.text);
+            const auto call_start = log.text.find("PCall=") + 6;
+            const auto call_end = log.text.find_first_of("\r\n", call_start);
+            calls.push_back(log.text.substr(call_start, call_end - call_start));
+        });
+    ASSERT_EQ(summary.missing.size(), 2U);
+    ASSERT_GT(summary.missing[0].worked, 0U);
+    for (const MissingStation& station : summary.missing) {
+        expect_same_scan(temp.path() / "Logs", station.call);
+    }
+    for (std::size_t i = 0; i < calls.size(); i += 7) {
+        expect_same_scan(temp.path() / "Logs", i % 2 == 0 ? calls[i] : calls[i] + "/p");
+    }
+}
+
+TEST(ScanFastPath, MatchesThePlainReadingOnAwkwardText) {
+    struct Case {
+        std::string_view text, entered;
+    };
+    const Case cases[] = {
+        {.text = "PCALL=A\rPWWLO=B\r12345;PA1ABC;x\r", .entered = "pa1abc"},            // CR only
+        {.text = "PCALL=A\n12345;PA1ABC;x\r\n99999;pa1abc/p;y\rPBAND=432", .entered = "PA1ABC"},
+        {.text = "pcall=low\npwwlo=jo22\n12345;pa1abc;", .entered = "PA1ABC"},           // lower case
+        {.text = "PCALL=A\n12345;PA1ABC;1;PA1ABC;2;pa1abc/P;\n", .entered = "PA1ABC"},   // 3 hits, 1 line
+        {.text = "PCALL=A\n12345;\"PA1ABC\";x\n12345;PA1ABC\n", .entered = "PA1ABC"},   // no match
+        {.text = "PCALL=A\n1234A;PA1ABC;\n;PA1ABC;\n12345;PA1ABC/M;\n", .entered = "PA1ABC"},
+        {.text = "12345;PA1ABC;early\nPCALL=A\n12345;PA1ABC;late", .entered = "PA1ABC"},
+        {.text = " PCALL=A\nXPCALL=B\nPCALL =C\nPCALL=D=E\n12345;PA1ABC;", .entered = "PA1ABC"},
+        {.text = "PCALL=A\n12345=PA1ABC;PA1ABC;\n", .entered = "PA1ABC"},  // "=" sixth, record line
+        {.text = "\n\n\n\n\n\n=\nPCALL=A\n12345;PA1ABC;", .entered = "PA1ABC"},  // "=" after blanks
+        {.text = "PCALL=A\n12345;AAA;AA;AA/P;A;\n", .entered = "aa"},      // overlapping candidates
+        {.text = "PCALL=A\n12345;A;\n", .entered = "a"},
+        {.text = "PCALL=A\n12345;PA1\nABC;\n", .entered = "pa1\nabc"},     // a call with a line end
+        {.text = "PCALL=\xe9\0X\n12345;\xe9\0;\n"sv, .entered = "\xe9\0"sv},  // NUL, high bytes
+        {.text = "", .entered = "PA1ABC"},
+        {.text = "\r\n\r\n\n\r", .entered = "PA1ABC"},
+        {.text = "TDATE=1\nPBAND=2\nPCALL=3\nTDATE=4\n12345;PA1ABC;\nTDATE=5", .entered = "PA1ABC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(visible(c.text));
+        TempFolder temp;
+        temp.write("Logs/a.edi", c.text);
+        temp.write("Logs/b.edi", "PCALL=B\n00000;PA1ABC;\nPBAND=144\n");
+        expect_same_scan(temp.path() / "Logs", c.entered);
+    }
+}
+
+TEST(ScanFastPath, MatchesThePlainReadingOnRandomText) {
+    // Pieces that make up the lines the scan must tell apart, joined at random.
+    const std::string_view pieces[] = {
+        "PCALL=", "pcall=", "TDATE=", "PBAND=", "PWWLO=", "12345", "2026", ";", ";;", "A1",
+        "a1",     "A1/P",   "a1/p",   "/M",     "\r",     "\n",    "\r\n", "X",  "=",  "\""};
+    const std::string_view entries[] = {"A1", "a1/p", "1"};
+    std::mt19937 random(12345);
+    TempFolder temp;
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const auto count = random() % 80;
+        for (std::size_t i = 0; i < count; ++i) {
+            text += pieces[random() % std::size(pieces)];
+        }
+        SCOPED_TRACE(visible(text));
+        temp.write("Logs/log.edi", text);
+        expect_same_scan(temp.path() / "Logs", entries[round % std::size(entries)]);
+        if (::testing::Test::HasFailure()) {
+            return;
+        }
+    }
+}
