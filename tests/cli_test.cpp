@@ -1,0 +1,154 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kRealisticContest = fs::path(TEST_DATA_DIR) / "realistic";
+
+struct CliResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built tavrin-log-cli in `folder` with `arguments` (shell words), capturing its output.
+CliResult run_cli(const TempFolder& temp, const fs::path& folder, const std::string& arguments) {
+    const fs::path out = temp.path() / "stdout.txt";
+    const fs::path err = temp.path() / "stderr.txt";
+    const std::string command = "cd '" + folder.string() + "' && '" TAVRIN_LOG_CLI "' " +
+                                arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    CliResult result{.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                     .out = read_file(out),
+                     .err = read_file(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return result;
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(ParseCommandLine, ReadsFoldersAndCallsInAnyOrder) {
+    struct Case {
+        std::vector<std::string_view> args;
+        fs::path logs, out;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {.args = {"pa1abc"}, .logs = "Logs", .out = "", .calls = {"pa1abc"}},
+        {.args = {"--logs", "L", "a", "--out", "O", "b"}, .logs = "L", .out = "O", .calls = {"a", "b"}},
+        {.args = {"--logs=L", "--out=O", "a"}, .logs = "L", .out = "O", .calls = {"a"}},
+        {.args = {"--", "-x1", "--out"}, .logs = "Logs", .out = "", .calls = {"-x1", "--out"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const CommandLine command = parse_command_line(c.args);
+        EXPECT_EQ(command.error, "");
+        EXPECT_FALSE(command.show_help);
+        EXPECT_EQ(command.options.logs_folder, c.logs);
+        EXPECT_EQ(command.options.output_folder, c.out);
+        EXPECT_EQ(command.calls, c.calls);
+    }
+    EXPECT_TRUE(parse_command_line({"a", "--help", "--bogus"}).show_help);
+}
+
+TEST(ParseCommandLine, SaysWhatIsWrong) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string_view error;
+    };
+    const Case cases[] = {
+        {.args = {}, .error = "no call sign given"},
+        {.args = {"a", "--logs"}, .error = "--logs needs a folder"},
+        {.args = {"--out=", "a"}, .error = "--out needs a folder"},
+        {.args = {"--bogus", "a"}, .error = "unknown option '--bogus'"},
+        {.args = {"a", " /p "}, .error = "' /p ' names no call sign"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(parse_command_line(c.args).error, c.error);
+    }
+}
+
+TEST(TavrinLogCli, RebuildsEachCallLikeAClickAndSaysWhatItWrote) {
+    TempFolder temp;
+    fs::copy(kRealisticContest / "Logs", temp.path() / "Logs");
+    const CliResult result = run_cli(temp, temp.path(), "pa1abc/p dl9zzz");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "PA1ABC: 4 QSOs, wrote PA1ABC.txt\n"
+              "DL9ZZZ: 0 QSOs, no log written\n");
+    EXPECT_EQ(result.err, "");  // no progress: standard error is no terminal here
+    EXPECT_EQ(read_file(temp.path() / "PA1ABC.txt"), read_file(kRealisticContest / "PA1ABC.txt"));
+    EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{"Logs", "PA1ABC.txt"}));
+}
+
+TEST(TavrinLogCli, NamesEveryLogOfACallThatSpansBands) {
+    TempFolder temp;
+    temp.write("contest/Logs/dl1xyz.edi",
+               "PCall=DL1XYZ\r\nPBand=144 MHz\r\n"
+               "260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;215;;N;;\r\n"
+               "PBand=432 MHz\r\n"
+               "260502;1805;PA1ABC;1;59;002;59;005;;JO22KD;215;;N;;\r\n");
+    fs::create_directory(temp.path() / "out");
+    const CliResult result = run_cli(temp, temp.path(), "--logs contest/Logs --out out PA1ABC");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "PA1ABC: 2 QSOs, wrote out/PA1ABC_144.txt out/PA1ABC_432.txt\n");
+    EXPECT_EQ(names_in(temp.path() / "out"),
+              (std::vector<std::string>{"PA1ABC_144.txt", "PA1ABC_432.txt"}));
+}
+
+TEST(TavrinLogCli, FailsLoudlyOnFilesItCannotReadOrWriteAndOnWrongArguments) {
+    TempFolder temp;
+    temp.write("Logs/dl1xyz.edi", "PCALL=DL1XYZ\n260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;2;;;;\n");
+    fs::create_symlink(temp.path() / "nowhere", temp.path() / "Logs" / "gone.edi");
+    struct Case {
+        std::string args;
+        int status;
+        std::string_view out, err;
+    };
+    const Case cases[] = {
+        {.args = "--out missing PA1ABC PA1ABC",
+         .status = 1,
+         .out = "PA1ABC: 1 QSO, nothing written\nPA1ABC: 1 QSO, nothing written\n",
+         .err = "tavrin-log-cli: cannot read Logs/gone.edi: No such file or directory\n"
+                "tavrin-log-cli: cannot write missing/PA1ABC.txt: No such file or directory\n"
+                "tavrin-log-cli: cannot write missing/PA1ABC.txt: No such file or directory\n"},
+        {.args = "--logs absent PA1ABC",
+         .status = 1,
+         .out = "PA1ABC: 0 QSOs, no log written\n",
+         .err = "tavrin-log-cli: cannot read absent: No such file or directory\n"},
+        {.args = "--bogus PA1ABC",
+         .status = 2,
+         .out = "",
+         .err = "tavrin-log-cli: unknown option '--bogus'\nTry 'tavrin-log-cli --help'.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliResult result = run_cli(temp, temp.path(), c.args);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+    const CliResult help = run_cli(temp, temp.path(), "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("usage: tavrin-log-cli [--logs DIR] [--out DIR] CALL...\n"));
+}
