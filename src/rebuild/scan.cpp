@@ -1,5 +1,6 @@
 #include "rebuild/scan.h"
 
+#include <algorithm>
 #include <string_view>
 #include <system_error>
 
@@ -148,9 +149,10 @@ private:
                (rest.size() >= 3 && rest[0] == '/' && ascii_upper(rest[1]) == 'P' && rest[2] == ';');
     }
 
-    [[nodiscard]] bool anchors_at(const unsigned char* bytes, std::size_t pos) const {
-        return ((bytes[pos] & first_.mask) == first_.value) &
-               ((bytes[pos + base_.size() - 1] & last_.mask) == last_.value);
+    // Zero when the call's first and last bytes stand where a call starting at `pos` puts them.
+    [[nodiscard]] unsigned char anchor_mismatch(const unsigned char* bytes, std::size_t pos) const {
+        return static_cast<unsigned char>(((bytes[pos] & first_.mask) ^ first_.value) |
+                                          ((bytes[pos + base_.size() - 1] & last_.mask) ^ last_.value));
     }
 
     [[nodiscard]] bool equals_at(std::string_view text, std::size_t pos) const {
@@ -168,24 +170,24 @@ private:
         }
         const std::size_t end = text.size() - base_.size() + 1;  // one past the last start
         const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-        constexpr std::size_t kBlock = 32;
+        constexpr std::size_t kBlock = 64;
         std::size_t pos = from;
         for (; pos + kBlock <= end; pos += kBlock) {
-            unsigned any = 0;
+            unsigned char least = 0xFF;
             for (std::size_t i = 0; i < kBlock; ++i) {
-                any |= static_cast<unsigned>(anchors_at(bytes, pos + i));
+                least = std::min(least, anchor_mismatch(bytes, pos + i));
             }
-            if (any == 0) {
+            if (least != 0) {
                 continue;
             }
             for (std::size_t i = pos; i < pos + kBlock; ++i) {
-                if (anchors_at(bytes, i) && equals_at(text, i)) {
+                if (anchor_mismatch(bytes, i) == 0 && equals_at(text, i)) {
                     return i;
                 }
             }
         }
         for (; pos < end; ++pos) {
-            if (anchors_at(bytes, pos) && equals_at(text, pos)) {
+            if (anchor_mismatch(bytes, pos) == 0 && equals_at(text, pos)) {
                 return pos;
             }
         }
