@@ -54,7 +54,10 @@ TEST(ParseCommandLine, ReadsFoldersAndCallsInAnyOrder) {
     };
     const Case cases[] = {
         {.args = {"pa1abc"}, .logs = "Logs", .out = "", .calls = {"pa1abc"}},
-        {.args = {"--logs", "L", "a", "--out", "O", "b"}, .logs = "L", .out = "O", .calls = {"a", "b"}},
+        {.args = {"--logs", "L", "a", "--out", "O", "b"},
+         .logs = "L",
+         .out = "O",
+         .calls = {"a", "b"}},
         {.args = {"--logs=L", "--out=O", "a"}, .logs = "L", .out = "O", .calls = {"a"}},
         {.args = {"--", "-x1", "--out"}, .logs = "Logs", .out = "", .calls = {"-x1", "--out"}},
     };
@@ -118,7 +121,8 @@ TEST(TavrinLogCli, NamesEveryLogOfACallThatSpansBands) {
 
 TEST(TavrinLogCli, FailsLoudlyOnFilesItCannotReadOrWriteAndOnWrongArguments) {
     TempFolder temp;
-    temp.write("Logs/dl1xyz.edi", "PCALL=DL1XYZ\n260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;2;;;;\n");
+    temp.write("Logs/dl1xyz.edi",
+               "PCALL=DL1XYZ\n260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;2;;;;\n");
     fs::create_symlink(temp.path() / "nowhere", temp.path() / "Logs" / "gone.edi");
     struct Case {
         std::string args;

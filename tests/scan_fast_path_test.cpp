@@ -78,7 +78,9 @@ void expect_same_scan(const fs::path& folder, std::string_view entered) {
 std::string visible(std::string_view text) {
     std::string shown;
     for (const char c : text) {
-        shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        shown += c == '\r'   ? std::string("\\r")
+                 : c == '\n' ? std::string("\\n")
+                             : std::string(1, c);
     }
     return shown;
 }
@@ -111,19 +113,19 @@ TEST(ScanFastPath, MatchesThePlainReadingOnAwkwardText) {
         std::string_view text, entered;
     };
     const Case cases[] = {
-        {.text = "PCALL=A\rPWWLO=B\r12345;PA1ABC;x\r", .entered = "pa1abc"},            // CR only
+        {.text = "PCALL=A\rPWWLO=B\r12345;PA1ABC;x\r", .entered = "pa1abc"},  // CR only
         {.text = "PCALL=A\n12345;PA1ABC;x\r\n99999;pa1abc/p;y\rPBAND=432", .entered = "PA1ABC"},
-        {.text = "pcall=low\npwwlo=jo22\n12345;pa1abc;", .entered = "PA1ABC"},           // lower case
-        {.text = "PCALL=A\n12345;PA1ABC;1;PA1ABC;2;pa1abc/P;\n", .entered = "PA1ABC"},   // 3 hits, 1 line
-        {.text = "PCALL=A\n12345;\"PA1ABC\";x\n12345;PA1ABC\n", .entered = "PA1ABC"},   // no match
+        {.text = "pcall=low\npwwlo=jo22\n12345;pa1abc;", .entered = "PA1ABC"},  // lower case
+        {.text = "PCALL=A\n12345;PA1ABC;1;PA1ABC;pa1abc/P;\n", .entered = "PA1ABC"},  // 3 hits
+        {.text = "PCALL=A\n12345;\"PA1ABC\";x\n12345;PA1ABC\n", .entered = "PA1ABC"},  // no match
         {.text = "PCALL=A\n1234A;PA1ABC;\n;PA1ABC;\n12345;PA1ABC/M;\n", .entered = "PA1ABC"},
         {.text = "12345;PA1ABC;early\nPCALL=A\n12345;PA1ABC;late", .entered = "PA1ABC"},
         {.text = " PCALL=A\nXPCALL=B\nPCALL =C\nPCALL=D=E\n12345;PA1ABC;", .entered = "PA1ABC"},
         {.text = "PCALL=A\n12345=PA1ABC;PA1ABC;\n", .entered = "PA1ABC"},  // "=" sixth, record line
-        {.text = "\n\n\n\n\n\n=\nPCALL=A\n12345;PA1ABC;", .entered = "PA1ABC"},  // "=" after blanks
-        {.text = "PCALL=A\n12345;AAA;AA;AA/P;A;\n", .entered = "aa"},      // overlapping candidates
+        {.text = "\n\n\n\n\n\n=\nPCALL=A\n12345;PA1ABC;", .entered = "PA1ABC"},  // empty lines
+        {.text = "PCALL=A\n12345;AAA;AA;AA/P;A;\n", .entered = "aa"},  // overlapping candidates
         {.text = "PCALL=A\n12345;A;\n", .entered = "a"},
-        {.text = "PCALL=A\n12345;PA1\nABC;\n", .entered = "pa1\nabc"},     // a call with a line end
+        {.text = "PCALL=A\n12345;PA1\nABC;\n", .entered = "pa1\nabc"},  // a call with a line end
         {.text = "PCALL=\xe9\0X\n12345;\xe9\0;\n"sv, .entered = "\xe9\0"sv},  // NUL, high bytes
         {.text = "", .entered = "PA1ABC"},
         {.text = "\r\n\r\n\n\r", .entered = "PA1ABC"},
@@ -142,7 +144,7 @@ TEST(ScanFastPath, MatchesThePlainReadingOnRandomText) {
     // Pieces that make up the lines the scan must tell apart, joined at random.
     const std::string_view pieces[] = {
         "PCALL=", "pcall=", "TDATE=", "PBAND=", "PWWLO=", "12345", "2026", ";", ";;", "A1",
-        "a1",     "A1/P",   "a1/p",   "/M",     "\r",     "\n",    "\r\n", "X",  "=",  "\""};
+        "a1",     "A1/P",   "a1/p",   "/M",     "\r",     "\n",    "\r\n", "X", "=",  "\""};
     const std::string_view entries[] = {"A1", "a1/p", "1"};
     std::mt19937 random(12345);
     TempFolder temp;

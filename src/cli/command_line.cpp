@@ -34,7 +34,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
             return command;
         }
         const std::string_view name = arg.substr(0, arg.find('='));
-        std::filesystem::path* folder = name == kLogsOption ? &command.options.logs_folder
+        std::filesystem::path* folder = name == kLogsOption  ? &command.options.logs_folder
                                         : name == kOutOption ? &command.options.output_folder
                                                              : nullptr;
         if (folder == nullptr) {

@@ -104,13 +104,15 @@ int run(const CommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const CommandLine command = parse_command_line(std::vector<std::string_view>(argv + 1, argv + argc));
+    const CommandLine command =
+        parse_command_line(std::vector<std::string_view>(argv + 1, argv + argc));
     if (command.show_help) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
         return 0;
     }
     if (!command.error.empty()) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, command.error.c_str(), kProgram);
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, command.error.c_str(),
+                     kProgram);
         return 2;
     }
     // The last guard: a run that fails unexpectedly (out of memory, say) still ends with a message.

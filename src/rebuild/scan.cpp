@@ -92,7 +92,7 @@ std::size_t line_end_from(std::string_view text, std::size_t pos) {
 }
 
 // The start of the next line, at or after the line start `from`, whose sixth byte is "=": only
-// such a line can hold one of the header keys. "=" is rare in a log, so this skips nearly all of it.
+// such a line can hold one of the header keys. "=" is rare in a log, so this skips most of it.
 std::size_t next_keyed_line(std::string_view text, std::size_t from) {
     constexpr std::size_t kKeyLetters = 5;
     for (auto equals = text.find('=', from + kKeyLetters); equals != std::string_view::npos;
@@ -117,8 +117,8 @@ public:
             base_.clear();
             return;
         }
-        first_ = fold_mask(base_.front());
-        last_ = fold_mask(base_.back());
+        first_ = anchor_for(base_.front());
+        last_ = anchor_for(base_.back());
     }
 
     // The position of the next such call at or after `from`, or npos.
@@ -139,20 +139,21 @@ private:
         unsigned char value;
         unsigned char mask;
     };
-    static Anchor fold_mask(char c) {
+    static Anchor anchor_for(char c) {
         const bool letter = c >= 'A' && c <= 'Z';
         return {static_cast<unsigned char>(c), static_cast<unsigned char>(letter ? 0xDF : 0xFF)};
     }
 
     static bool ends_field(std::string_view rest) {
-        return rest.starts_with(';') ||
-               (rest.size() >= 3 && rest[0] == '/' && ascii_upper(rest[1]) == 'P' && rest[2] == ';');
+        return rest.starts_with(';') || (rest.size() >= 3 && rest[0] == '/' &&
+                                         ascii_upper(rest[1]) == 'P' && rest[2] == ';');
     }
 
     // Zero when the call's first and last bytes stand where a call starting at `pos` puts them.
     [[nodiscard]] unsigned char anchor_mismatch(const unsigned char* bytes, std::size_t pos) const {
-        return static_cast<unsigned char>(((bytes[pos] & first_.mask) ^ first_.value) |
-                                          ((bytes[pos + base_.size() - 1] & last_.mask) ^ last_.value));
+        return static_cast<unsigned char>(
+            ((bytes[pos] & first_.mask) ^ first_.value) |
+            ((bytes[pos + base_.size() - 1] & last_.mask) ^ last_.value));
     }
 
     [[nodiscard]] bool equals_at(std::string_view text, std::size_t pos) const {
@@ -204,8 +205,7 @@ private:
 // text line by line, and taken in the order they stand in the file.
 class LogScanner {
 public:
-    LogScanner(const MissingCall& call, ScanResult& result)
-        : finder_(call.base), result_(result) {}
+    LogScanner(const MissingCall& call, ScanResult& result) : finder_(call.base), result_(result) {}
 
     void scan_file(std::string_view text) {
         result_.header.pcall.reset();

@@ -89,6 +89,7 @@ struct Station {
     bool hands_in_log = true;
     bool multi_operator = false;
     int power_watts = 100;
+    std::size_t serial_digits = 3;  // some logging programs write "0012"
 };
 
 struct Qso {
@@ -96,9 +97,9 @@ struct Qso {
     std::uint32_t serial[2] = {};  // each side's own QSO number
     std::uint16_t minute = 0;      // from the contest's start
     std::uint16_t points = 0;
-    std::uint8_t report[2] = {};   // index into the mode's reports: what side i sent
+    std::uint8_t report[2] = {};  // index into the mode's reports: what side i sent
     bool cw = false;
-    bool drops_portable[2] = {};   // side i logged the other without its "/P"
+    bool drops_portable[2] = {};  // side i logged the other without its "/P"
 };
 
 std::string make_locator(double lat, double lon) {
@@ -139,8 +140,9 @@ std::string random_letters(Random& random, std::size_t count) {
 }
 
 std::vector<Station> make_stations(const ContestOptions& options, Random& random) {
-    const int total_weight = std::accumulate(kCountries.begin(), kCountries.end(), 0,
-                                             [](int sum, const Country& c) { return sum + c.weight; });
+    const int total_weight =
+        std::accumulate(kCountries.begin(), kCountries.end(), 0,
+                        [](int sum, const Country& c) { return sum + c.weight; });
     std::unordered_set<std::string> taken;
     std::vector<Station> stations;
     while (stations.size() < options.stations) {
@@ -168,6 +170,7 @@ std::vector<Station> make_stations(const ContestOptions& options, Random& random
         station.multi_operator = random.chance(portable ? 0.6 : 0.2);
         constexpr std::array<int, 6> kPowers = {25, 50, 100, 300, 500, 750};
         station.power_watts = kPowers[random.below(kPowers.size())];
+        station.serial_digits = random.chance(0.05) ? 4 : 3;
         stations.push_back(std::move(station));
     }
     std::vector<std::size_t> order(stations.size());
@@ -188,7 +191,8 @@ std::vector<Qso> make_qsos(const std::vector<Station>& stations,
     std::vector<std::size_t> wanted(n, 0);
     std::vector<std::uint32_t> open = on_band;
     for (const std::uint32_t s : open) {
-        wanted[s] = static_cast<std::size_t>(static_cast<double>(mean_qsos) * random.between(0.5, 1.5));
+        wanted[s] =
+            static_cast<std::size_t>(static_cast<double>(mean_qsos) * random.between(0.5, 1.5));
     }
     std::erase_if(open, [&wanted](std::uint32_t s) { return wanted[s] == 0; });
     std::vector<bool> worked(n * n, false);
@@ -258,9 +262,9 @@ std::string band_text(const std::string& band) {
     return band + " MHz";
 }
 
-std::string serial_text(std::uint32_t serial) {
+std::string serial_text(std::uint32_t serial, std::size_t digits) {
     std::string text = std::to_string(serial);
-    return text.size() < 3 ? std::string(3 - text.size(), '0') + text : text;
+    return text.size() < digits ? std::string(digits - text.size(), '0') + text : text;
 }
 
 std::string report_text(const Qso& qso, int side) {
@@ -273,7 +277,8 @@ std::string clock_text(int minute_of_day) {
     const int hours = minute_of_day / 60;
     const int minutes = minute_of_day % 60;
     return std::string{static_cast<char>('0' + hours / 10), static_cast<char>('0' + hours % 10),
-                       static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10)};
+                       static_cast<char>('0' + minutes / 10),
+                       static_cast<char>('0' + minutes % 10)};
 }
 
 std::string write_log(const std::vector<Station>& stations, std::uint32_t own,
@@ -303,15 +308,17 @@ std::string write_log(const std::vector<Station>& stations, std::uint32_t own,
         records += minute < kContestMinutes ? kFirstDay : kSecondDay;
         records += ';' + clock_text(minute % kContestMinutes) + ';' + other_call + ';';
         records += qso.cw ? kCw : kSsb;
-        records += ';' + report_text(qso, mine) + ';' + serial_text(qso.serial[mine]) + ';' +
-                   report_text(qso, 1 - mine) + ';' + serial_text(qso.serial[1 - mine]) + ";;" +
+        records += ';' + report_text(qso, mine) + ';' +
+                   serial_text(qso.serial[mine], me.serial_digits) + ';' +
+                   report_text(qso, 1 - mine) + ';' +
+                   serial_text(qso.serial[1 - mine], me.serial_digits) + ";;" +
                    other.locator + ';' + std::to_string(qso.points) + ";;" +
                    (new_square ? "N" : "") + ';' + (new_country ? "N" : "") + ';';
         records += crlf ? "\r\n" : "\n";
     }
 
-    const std::string base_call = me.call.ends_with("/P") ? me.call.substr(0, me.call.size() - 2)
-                                                          : me.call;
+    const std::string base_call =
+        me.call.ends_with("/P") ? me.call.substr(0, me.call.size() - 2) : me.call;
     std::string odx_text;
     if (odx != nullptr) {
         const Station& far = stations[odx->station[odx->station[0] == own ? 1 : 0]];
@@ -398,7 +405,8 @@ ContestSummary generate_contest(const ContestOptions& options,
                 on_band.push_back(s);
             }
         }
-        std::vector<Qso> qsos = make_qsos(stations, on_band, options.qsos_per_log / (b + 1), random);
+        std::vector<Qso> qsos =
+            make_qsos(stations, on_band, options.qsos_per_log / (b + 1), random);
         const auto log_of = number_qsos(qsos, stations.size());
         for (const std::uint32_t s : on_band) {
             if (!stations[s].hands_in_log) {

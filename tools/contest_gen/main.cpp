@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--missing" && numeric) {
             options.missing = number;
         } else {
-            return usage_error("bad option or value: " + std::string(arg) + " " + std::string(value));
+            return usage_error("bad option or value: " + std::string(arg) + " " +
+                               std::string(value));
         }
     }
     if (out.empty() || options.bands.empty()) {
