@@ -47,9 +47,10 @@ trap 'rm -rf "$out"' EXIT
 
 # Runs the three side by side; leaves one CSV row per command (seconds) in $out/$1.csv.
 measure() {
-    local name="$1" logs="$2"
+    local name="$1" logs="$2" size
+    size="$(du -sh --apparent-size "$logs" | cut -f1)"
     echo
-    echo "== $name: $(find "$logs" -type f | wc -l) logs, $(du -sh --apparent-size "$logs" | cut -f1)B, call $call"
+    echo "== $name: $(find "$logs" -type f | wc -l) logs, ${size}B, call $call"
     hyperfine --warmup 3 --runs 15 --style basic --export-csv "$out/$name.csv" \
         -n wc "wc -l $logs/*" \
         -n grep "grep -F -i -c $call $logs/*" \
@@ -58,22 +59,27 @@ measure() {
 # The median of a command's runs, from the CSV hyperfine wrote.
 median() { awk -F, -v name="$2" '$1 == name { print $4 }' "$out/$1.csv"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# Peak resident memory, in MB, of one run over the logs in $1.
+peak_mb() {
+    /usr/bin/time -f %M "$cli" --logs "$1" --out "$out" "$call" 2>&1 >/dev/null |
+        tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'
+}
 
 measure full "$full/Logs"
 measure quarter "$quarter/Logs"
 
-peak_kb="$(/usr/bin/time -f %M "$cli" --logs "$full/Logs" --out "$out" "$call" 2>&1 >/dev/null | tail -n 1)"
 bytes_full="$(du -sb --apparent-size "$full/Logs" | cut -f1)"
 bytes_quarter="$(du -sb --apparent-size "$quarter/Logs" | cut -f1)"
+growth() { ratio "$(median full "$1")" "$(median quarter "$1")"; }
 
 echo
 echo "Medians, warm cache:"
-echo "  tavrin / wc   = $(ratio "$(median full tavrin)" "$(median full wc)")  (target at most 1.7)"
-echo "  tavrin / grep = $(ratio "$(median full tavrin)" "$(median full grep)")  (target at most 1.0)"
-echo "  peak RSS of tavrin-log-cli: $(awk -v kb="$peak_kb" 'BEGIN { printf "%.1f", kb / 1024 }') MB  (target at most 64)"
-echo "  full over quarter: bytes x$(ratio "$bytes_full" "$bytes_quarter"), time x$(ratio \
-"$(median full tavrin)" "$(median quarter tavrin)") (tavrin), x$(ratio "$(median full wc)" \
-"$(median quarter wc)") (wc), x$(ratio "$(median full grep)" "$(median quarter grep)") (grep)"
+echo "  tavrin / wc   = $(ratio "$(median full tavrin)" "$(median full wc)")  (target: at most 1.7)"
+echo "  tavrin / grep = $(ratio "$(median full tavrin)" "$(median full grep)")  (target: at most 1.0)"
+echo "  peak RSS of tavrin-log-cli: $(peak_mb "$full/Logs") MB (quarter: $(peak_mb \
+"$quarter/Logs") MB)  (target: at most 64)"
+echo "  quarter to full: bytes x$(ratio "$bytes_full" "$bytes_quarter"), time x$(growth tavrin)" \
+    "(tavrin), x$(growth wc) (wc), x$(growth grep) (grep)"
 # Two sizes fix a line: a start-up cost and a cost per MB.
 awk -v tf="$(median full tavrin)" -v tq="$(median quarter tavrin)" -v bf="$bytes_full" \
     -v bq="$bytes_quarter" 'BEGIN {
