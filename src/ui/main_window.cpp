@@ -123,6 +123,14 @@ Note failure_note(const RunOutcome& outcome) {
     return {.text = parts.join(u"; "), .details = details.join(u'\n')};
 }
 
+// Shows `text` in the note label, with `details` as its tooltip; an empty text hides the label.
+void set_note(QLabel* note, const QString& text, const QString& details = {}) {
+    note->setText(text);
+    note->setToolTip(details);
+    note->adjustSize();
+    note->setVisible(!text.isEmpty());
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -215,13 +223,6 @@ void MainWindow::show_outcome(const RunOutcome& outcome) {
     const Note failure = failure_note(outcome);
     set_note(failure_label_, failure.text, failure.details);
     place_notes();
-}
-
-void MainWindow::set_note(QLabel* note, const QString& text, const QString& details) {
-    note->setText(text);
-    note->setToolTip(details);
-    note->adjustSize();
-    note->setVisible(!text.isEmpty());
 }
 
 void MainWindow::place_notes() {

@@ -18,10 +18,10 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
 
 private:
+    // Rebuilds the log of the entered call, moving the bar after each file, and shows the outcome.
     void run_clicked();
+    // Shows the QSO count, the per-band logs written, and the files not read or written.
     void show_outcome(const RunOutcome& outcome);
-    // Shows `text` in the note label, or hides the label when `text` is empty.
-    static void set_note(QLabel* note, const QString& text, const QString& details = {});
     // Lines the notes up after the status text, widening the window when they do not fit.
     void place_notes();
 
