@@ -15,7 +15,8 @@ fi
 
 "$source_dir/scripts/install-deps.sh" hyperfine time
 
-cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DBUILD_GUI=OFF >/dev/null
 cmake --build "$work/build" -j 2 --target tavrin-log-cli contest-gen >/dev/null
 cli="$work/build/src/tavrin-log-cli"
 generator="$work/build/tools/contest-gen"

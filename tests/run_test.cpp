@@ -112,3 +112,77 @@ TEST_F(RunRebuild, ReportsUnreadableSourcesAndStillWritesWhatItFound) {
     EXPECT_EQ(outcome.unreadable[0].path.filename(), "gone.edi");
     EXPECT_EQ(outcome.written.size(), 1U);
 }
+
+namespace {
+
+// A station's log on one band with one QSO with PA1ABC; `band` empty leaves out "PBand=".
+std::string band_log(std::string_view call, std::string_view locator, std::string_view band,
+                     std::string_view sent_number) {
+    std::string text = "[REG1TEST;1]\r\nTDate=20260502;20260503\r\nPCall=" + std::string(call) +
+                       "\r\nPWWLo=" + std::string(locator) + "\r\n";
+    if (!band.empty()) {
+        text += "PBand=" + std::string(band) + "\r\n";
+    }
+    return text + "[QSORecords;1]\r\n20260502;1405;PA1ABC;1;59;001;59;" +
+           std::string(sent_number) + ";;JO22KD;215;;;;\r\n";
+}
+
+// The first line that starts with `key`, without its line end.
+std::string line_of(const std::string& text, std::string_view key) {
+    const auto found = text.find("\n" + std::string(key));
+    if (found == std::string::npos) {
+        return {};
+    }
+    const auto start = found + 1;
+    return text.substr(start, text.find("\r\n", start) - start);
+}
+
+}  // namespace
+
+TEST_F(RunRebuild, WritesOneLogPerBandWhenTheQsosSpanSeveral) {
+    temp_.write("Logs/a.edi", band_log("DL1XYZ", "JO31AB", "144 MHz", "004"));
+    temp_.write("Logs/b.edi", band_log("DL1XYZ", "JO31AB", "1,3 GHz", "002"));
+    temp_.write("Logs/c.edi", band_log("ON4BBB", "JO20SU", "1296 MHz", "001"));
+    const RunOutcome outcome = run("PA1ABC");
+    EXPECT_EQ(outcome.qso_count, 3U);
+    EXPECT_EQ(names_in(temp_.path()),
+              (std::vector<std::string>{"Logs", "PA1ABC_1296.txt", "PA1ABC_144.txt"}));
+    EXPECT_EQ(outcome.written.size(), 2U);
+
+    const std::string vhf = read_file(temp_.path() / "PA1ABC_144.txt");
+    EXPECT_EQ(line_of(vhf, "PBand="), "PBand=144 MHZ");
+    EXPECT_EQ(line_of(vhf, "[QSORecords;"), "[QSORecords;1]");
+    EXPECT_EQ(line_of(vhf, "260502;"), "260502;1405;DL1XYZ;1;59;004;59;001;;JO31AB;215;;;;");
+
+    const std::string shf = read_file(temp_.path() / "PA1ABC_1296.txt");
+    // The last band value met among this log's files: which one depends on the listing order.
+    const std::string shf_band = line_of(shf, "PBand=");
+    EXPECT_TRUE(shf_band == "PBand=1,3 GHZ" || shf_band == "PBand=1296 MHZ") << shf_band;
+    EXPECT_EQ(line_of(shf, "[QSORecords;"), "[QSORecords;2]");
+    EXPECT_EQ(line_of(shf, "260502;"), "260502;1405;ON4BBB;1;59;001;59;001;;JO20SU;215;;;;");
+    EXPECT_EQ(line_of(shf, "TDate="), "TDate=20260502;20260503");
+}
+
+TEST_F(RunRebuild, KeepsOneLogForOneBandHoweverItIsWrittenAndForFilesWithoutBand) {
+    temp_.write("Logs/a.edi", band_log("DL1XYZ", "JO31AB", "144 MHz", "004"));
+    temp_.write("Logs/b.edi", band_log("ON4BBB", "JO20SU", "145 MHZ", "002"));
+    temp_.write("Logs/c.edi", band_log("G4CCC", "IO91VL", "", "003"));
+    const RunOutcome outcome = run("PA1ABC");
+    EXPECT_EQ(outcome.qso_count, 3U);
+    EXPECT_EQ(names_in(temp_.path()), (std::vector<std::string>{"Logs", "PA1ABC.txt"}));
+    EXPECT_EQ(line_of(read_file(temp_.path() / "PA1ABC.txt"), "[QSORecords;"), "[QSORecords;3]");
+}
+
+TEST_F(RunRebuild, GivesRecordsWithoutBandTheirOwnLogBesideTwoBands) {
+    temp_.write("Logs/a.edi", band_log("DL1XYZ", "JO31AB", "144 MHz", "004"));
+    temp_.write("Logs/b.edi", band_log("ON4BBB", "JO20SU", "432 MHz", "002"));
+    temp_.write("Logs/c.edi", band_log("G4CCC", "IO91VL", "", "003"));
+    const RunOutcome outcome = run("PA1ABC");
+    EXPECT_EQ(names_in(temp_.path()),
+              (std::vector<std::string>{"Logs", "PA1ABC_144.txt", "PA1ABC_432.txt",
+                                        "PA1ABC_NOBAND.txt"}));
+    const std::string noband = read_file(temp_.path() / "PA1ABC_NOBAND.txt");
+    EXPECT_EQ(line_of(noband, "PBand="), "PBand=");
+    EXPECT_EQ(line_of(noband, "PCall="), "PCall=PA1ABC");
+    EXPECT_EQ(line_of(noband, "[QSORecords;"), "[QSORecords;1]");
+}

@@ -18,6 +18,9 @@ void ascii_upper_in_place(std::string& text);
 
 [[nodiscard]] std::string ascii_upper(std::string_view text);
 
+// `text` without the blanks, tabs, CR and LF at either end.
+[[nodiscard]] std::string_view trim_blanks(std::string_view text);
+
 // True for a QSO record line: its first five bytes are decimal digits.
 [[nodiscard]] bool is_record_line(std::string_view line);
 

@@ -33,16 +33,7 @@ constexpr std::array<Band, 15> kBands = {{
     {241000, 250000, "241920"},
 }};
 
-constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kNoBandLabel = "NOBAND";
-
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 // "145", "1,3 GHZ", "432.2MHZ": a number with "." or "," as decimal mark, then MHZ, GHZ or nothing.
 std::optional<double> frequency_mhz(std::string_view upper_text) {
@@ -69,7 +60,7 @@ std::optional<double> frequency_mhz(std::string_view upper_text) {
     if (!any_digit) {
         return std::nullopt;
     }
-    const std::string_view unit = trim(upper_text.substr(pos));
+    const std::string_view unit = trim_blanks(upper_text.substr(pos));
     if (unit.empty() || unit == "MHZ") {
         return value;
     }
@@ -82,7 +73,7 @@ std::optional<double> frequency_mhz(std::string_view upper_text) {
 }  // namespace
 
 std::string band_key(std::string_view pband) {
-    const std::string text = ascii_upper(trim(pband));
+    const std::string text = ascii_upper(trim_blanks(pband));
     if (const auto mhz = frequency_mhz(text)) {
         for (const Band& band : kBands) {
             if (*mhz >= band.low_mhz && *mhz <= band.high_mhz) {

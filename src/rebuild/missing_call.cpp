@@ -5,17 +5,6 @@
 namespace {
 
 constexpr std::string_view kPortableSuffix = "/P";
-constexpr std::string_view kEntryBlanks = " \t\r\n";
-
-std::string_view trim_blanks(std::string_view text) {
-    const auto first = text.find_first_not_of(kEntryBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(kEntryBlanks);
-    return text.substr(first, last - first + 1);
-}
-
 bool is_safe_name_byte(char c) {
     return (c >= 'A' && c <= 'Z') || is_ascii_digit(c) || c == '-';
 }

@@ -16,6 +16,11 @@ constexpr std::string_view kPbandKey = "PBAND=";
 constexpr std::string_view kPwwloKey = "PWWLO=";
 constexpr std::string_view kNotRegularFile = "not a regular file";
 
+// Field `index` of a split line; a short line's missing fields read as empty.
+std::string field_or_empty(const std::vector<std::string>& fields, std::size_t index) {
+    return index < fields.size() ? fields[index] : std::string();
+}
+
 // The last `count` characters of `text`, or all of it when shorter.
 std::string last_chars(const std::string& text, std::size_t count) {
     return text.size() > count ? text.substr(text.size() - count) : text;
@@ -251,12 +256,9 @@ private:
             return;
         }
         const std::vector<std::string> fields = split_record(upper_line);
-        const auto field_or_empty = [&fields](std::size_t index) {
-            return index < fields.size() ? fields[index] : std::string();
-        };
         result_.records.push_back(mirror_qso(fields, result_.header));
-        result_.logged_calls.push_back(field_or_empty(qso_field::kCall));
-        result_.logged_locators.push_back(field_or_empty(qso_field::kLocator));
+        result_.logged_calls.push_back(field_or_empty(fields, qso_field::kCall));
+        result_.logged_locators.push_back(field_or_empty(fields, qso_field::kLocator));
         result_.record_bands.push_back(file_band_.value_or(std::string()));
     }
 
@@ -287,9 +289,7 @@ private:
 }  // namespace
 
 QsoRecord mirror_qso(const std::vector<std::string>& fields, const SourceHeader& header) {
-    const auto field = [&fields](std::size_t index) {
-        return index < fields.size() ? fields[index] : std::string();
-    };
+    const auto field = [&fields](std::size_t index) { return field_or_empty(fields, index); };
     constexpr std::size_t kDateChars = 6;
     namespace f = qso_field;
     QsoRecord mirrored;
