@@ -42,9 +42,9 @@ std::optional<std::string> read_whole_file(const fs::path& path, std::string& bu
         buffer.clear();
         return errno_reason(errno);
     }
-    // Unbuffered, so that each fread reads straight into `buffer`. The buffer keeps the capacity
-    // of earlier files: logs are alike in size, so one read usually takes the whole file, and
-    // only the part never used before is cleared when the string grows.
+    // Unbuffered, so that fread reads straight into `buffer`. The buffer keeps its capacity from
+    // file to file: logs are alike in size, so one read usually takes a whole file, and growing
+    // the string clears only the bytes past the previous file's end.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     constexpr std::size_t kChunk = std::size_t{1} << 16;
     std::size_t filled = 0;

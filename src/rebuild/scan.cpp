@@ -221,11 +221,11 @@ public:
         while (keyed != std::string_view::npos || named != std::string_view::npos) {
             if (keyed < named) {
                 const std::size_t end = line_end_from(text, keyed);
-                remember_header_value(upper_line(text.substr(keyed, end - keyed)));
+                remember_header_value(upper_cased(text.substr(keyed, end - keyed)));
                 keyed = next_keyed_line(text, end);
             } else {
                 const std::size_t end = line_end_from(text, named);
-                take_record(upper_line(text.substr(named, end - named)));
+                take_record(upper_cased(text.substr(named, end - named)));
                 named = next_named_line(text, end);
             }
         }
@@ -245,7 +245,7 @@ private:
         return std::string_view::npos;
     }
 
-    std::string_view upper_line(std::string_view line) {
+    std::string_view upper_cased(std::string_view line) {
         line_.assign(line);
         ascii_upper_in_place(line_);
         return line_;

@@ -285,6 +285,7 @@ std::string write_log(const std::vector<Station>& stations, std::uint32_t own,
                       const std::vector<std::uint32_t>& log, const std::vector<Qso>& qsos,
                       const std::string& band, bool crlf, Random& random) {
     const Station& me = stations[own];
+    const std::string_view eol = crlf ? "\r\n" : "\n";
     std::string records;
     std::unordered_set<std::string> squares;
     std::unordered_set<std::size_t> countries;
@@ -314,7 +315,7 @@ std::string write_log(const std::vector<Station>& stations, std::uint32_t own,
                    serial_text(qso.serial[1 - mine], me.serial_digits) + ";;" +
                    other.locator + ';' + std::to_string(qso.points) + ";;" +
                    (new_square ? "N" : "") + ';' + (new_country ? "N" : "") + ';';
-        records += crlf ? "\r\n" : "\n";
+        records += eol;
     }
 
     const std::string base_call =
@@ -362,7 +363,6 @@ std::string write_log(const std::vector<Station>& stations, std::uint32_t own,
         {"CToSc=", std::to_string(total_points)},
         {"CODXC=", odx_text},
     };
-    const std::string_view eol = crlf ? "\r\n" : "\n";
     std::string text = "[REG1TEST;1]";
     text += eol;
     for (const auto& [key, value] : header) {
