@@ -13,7 +13,6 @@ constexpr std::string_view kTdateKey = "TDATE=";
 constexpr std::string_view kPcallKey = "PCALL=";
 constexpr std::string_view kPbandKey = "PBAND=";
 constexpr std::string_view kPwwloKey = "PWWLO=";
-constexpr std::string_view kNotRegularFile = "not a regular file";
 
 // Field `index` of a split line; a short line's missing fields read as empty.
 std::string field_or_empty(const std::vector<std::string>& fields, std::size_t index) {
