@@ -8,8 +8,9 @@
 // What went wrong with one fuzz input, or nothing when it was handled soundly.
 using CheckFailure = std::optional<std::string>;
 
-// Splits any bytes as a record line, then joins 15 fields taken from the same bytes (each a length
-// byte and that many bytes) and splits the line again: the fields must come back unchanged.
+// Splits any bytes as a record line, whole and stopping after a few fields: both must agree on
+// those. Then joins 15 fields taken from the same bytes (each a length byte and that many bytes)
+// and splits the line again: the fields must come back unchanged.
 [[nodiscard]] CheckFailure check_record_round_trip(std::string_view input);
 
 // Runs a whole rebuild in `workspace` (a folder of its own, reused from input to input): the first

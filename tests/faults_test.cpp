@@ -263,6 +263,7 @@ TEST_F(Faults, AMatchingRecordIsFoundHoweverFarItRunsOn) {
         // The duplicate mark runs on for 200 MB and the file ends without a line end.
         {.name = "200 MB line", .log = std::string(record).append(std::size_t{200} << 20, 'D')},
         {.name = "100,000 fields", .log = many_fields + "\r\n"},
+        {.name = "200 MB of separators", .log = std::string(record).append(std::size_t{200} << 20, ';')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

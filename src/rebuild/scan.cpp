@@ -88,7 +88,7 @@ public:
         if (!matches_missing_call(upper_line, call_) || !result_.header.pcall) {
             return;
         }
-        const std::vector<std::string> fields = split_record(upper_line);
+        const std::vector<std::string> fields = split_record(upper_line, kQsoFieldCount);
         result_.records.push_back(mirror_qso(fields, result_.header));
         result_.logged_calls.push_back(field_or_empty(fields, qso_field::kCall));
         result_.logged_locators.push_back(field_or_empty(fields, qso_field::kLocator));
