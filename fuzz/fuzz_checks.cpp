@@ -99,7 +99,8 @@ CheckFailure check_rebuilt_log(std::string_view text, std::size_t& records) {
         }
         const std::vector<std::string> fields = split_record(text.substr(0, *length));
         if (fields.size() != kQsoFieldCount || !fields.back().empty()) {
-            return "a record of " + std::to_string(fields.size()) + " fields or with a duplicate mark";
+            return "a record of " + std::to_string(fields.size()) +
+                   " fields or with a duplicate mark";
         }
         text.remove_prefix(*length + kCrLf.size());
         ++found;
@@ -188,8 +189,10 @@ CheckFailure check_whole_run(std::string_view input, const fs::path& workspace) 
                std::to_string(records);
     }
     const std::set<fs::path> written(outcome.written.begin(), outcome.written.end());
-    const auto left = std::distance(fs::directory_iterator(output, error), fs::directory_iterator());
-    if (written.size() != outcome.written.size() || static_cast<std::size_t>(left) != written.size()) {
+    const auto left =
+        std::distance(fs::directory_iterator(output, error), fs::directory_iterator());
+    if (written.size() != outcome.written.size() ||
+        static_cast<std::size_t>(left) != written.size()) {
         return "wrote " + std::to_string(outcome.written.size()) + " logs, " +
                std::to_string(written.size()) + " of them distinct, and left " +
                std::to_string(left) + " files";

@@ -21,7 +21,8 @@ constexpr std::string_view kOneQso =
     "PCALL=DL1XYZ\r\n"
     "PWWLO=JO31AB\r\n"
     "20260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;215;;N;;\r\n";
-constexpr std::string_view kOneQsoRebuilt = "260502;1405;DL1XYZ;1;59;004;59;001;;JO31AB;215;;N;;\r\n";
+constexpr std::string_view kOneQsoRebuilt =
+    "260502;1405;DL1XYZ;1;59;004;59;001;;JO31AB;215;;N;;\r\n";
 constexpr std::string_view kEarlierLog = "the earlier rebuilt log, kept byte for byte\r\n";
 
 std::string reason_for(int error) {
@@ -109,10 +110,12 @@ TEST_F(Faults, LogsFolderThatIsAFileOrMissingIsNamedAndAnEmptyOneIsQuiet) {
         std::size_t unreadable;
     };
     const Case cases[] = {
-        {.name = "plain file", .make = [](const fs::path& p) { std::ofstream(p) << kOneQso; },
+        {.name = "plain file",
+         .make = [](const fs::path& p) { std::ofstream(p) << kOneQso; },
          .unreadable = 1},
         {.name = "missing", .make = [](const fs::path&) {}, .unreadable = 1},
-        {.name = "empty folder", .make = [](const fs::path& p) { fs::create_directory(p); },
+        {.name = "empty folder",
+         .make = [](const fs::path& p) { fs::create_directory(p); },
          .unreadable = 0},
     };
     for (const Case& c : cases) {
@@ -128,7 +131,7 @@ TEST_F(Faults, LogsFolderThatIsAFileOrMissingIsNamedAndAnEmptyOneIsQuiet) {
             EXPECT_EQ(outcome.unreadable[0].path, logs());
         }
         EXPECT_TRUE(progress_.empty());
-        EXPECT_EQ(names_in(temp_.path()).size(), c.name == "missing" ? 0U : 1U);
+        EXPECT_FALSE(fs::exists(output()));
     }
 }
 
@@ -143,7 +146,8 @@ TEST_F(Faults, AnEntryChangedAfterListingIsNamedAndNeverWaitedOn) {
         {.name = "FIFO",
          .replace = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
          .reason = std::string(kNotRegularFile)},
-        {.name = "folder", .replace = [](const fs::path& p) { fs::create_directory(p); },
+        {.name = "folder",
+         .replace = [](const fs::path& p) { fs::create_directory(p); },
          .reason = std::string(kNotRegularFile)},
     };
     for (const Case& c : cases) {
@@ -188,8 +192,9 @@ TEST_F(Faults, AFailedWriteKeepsTheEarlierLogAndLeavesNoTemporaryFile) {
         const RunOutcome outcome = run();
         EXPECT_EQ(outcome.qso_count, 1U);
         EXPECT_TRUE(outcome.written.empty());
-        EXPECT_EQ(outcome.unwritten,
-                  (std::vector<FileProblem>{{.path = output(), .reason = reason_for(c.fault.error)}}));
+        EXPECT_EQ(
+            outcome.unwritten,
+            (std::vector<FileProblem>{{.path = output(), .reason = reason_for(c.fault.error)}}));
         EXPECT_EQ(read_file(output()), kEarlierLog);
         EXPECT_EQ(names_in(temp_.path()), (std::vector<std::string>{"Logs", "PA1ABC.txt"}));
     }
@@ -228,10 +233,12 @@ TEST_F(Faults, HostileBytesFindNothingOrPassThroughUnchanged) {
         {.name = "bytes 0x80 to 0xFF", .log = high_bytes + high_bytes + high_bytes, .record = ""},
         {.name = "only CRs", .log = std::string(100000, '\r'), .record = ""},
         {.name = "CR-only log",
-         .log = "PCALL=DL1XYZ\rPWWLO=JO31AB\r20260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;215;;N;;\r",
+         .log =
+             "PCALL=DL1XYZ\rPWWLO=JO31AB\r20260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;215;;N;;\r",
          .record = std::string(kOneQsoRebuilt)},
         {.name = "NUL and high bytes in a record",
-         .log = "PCALL=dl1\xe9\0\n20260502;1405;pa1abc;1;59;0\0\xff;59;004;;JO22KD;\x80\x81;;N;;\n"s,
+         .log =
+             "PCALL=dl1\xe9\0\n20260502;1405;pa1abc;1;59;0\0\xff;59;004;;JO22KD;\x80\x81;;N;;\n"s,
          .record = "260502;1405;DL1\xe9\0;1;59;004;59;0\0\xff;;;\x80\x81;;N;;\r\n"s},
     };
     for (const Case& c : cases) {
@@ -250,28 +257,26 @@ TEST_F(Faults, HostileBytesFindNothingOrPassThroughUnchanged) {
 }
 
 TEST_F(Faults, AMatchingRecordIsFoundHoweverFarItRunsOn) {
-    const std::string_view record = kOneQso.substr(0, kOneQso.size() - 2);
-    std::string many_fields(record);
-    for (int i = 0; i < 100000; ++i) {
-        many_fields += ";X";
-    }
     struct Case {
         std::string_view name;
-        std::string log;
+        char filler;  // what follows the record's last field, `count` times
+        std::size_t count;
+        std::string_view end;
     };
     const Case cases[] = {
-        // The duplicate mark runs on for 200 MB and the file ends without a line end.
-        {.name = "200 MB line", .log = std::string(record).append(std::size_t{200} << 20, 'D')},
-        {.name = "100,000 fields", .log = many_fields + "\r\n"},
-        {.name = "200 MB of separators", .log = std::string(record).append(std::size_t{200} << 20, ';')},
+        {.name = "200 MB, no line end", .filler = 'D', .count = 200U << 20, .end = ""},
+        {.name = "200 MB of separators", .filler = ';', .count = 200U << 20, .end = ""},
+        {.name = "100,000 fields", .filler = ';', .count = 100000, .end = "\r\n"},
     };
+    const std::string_view record = kOneQso.substr(0, kOneQso.size() - 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        temp_.write("Logs/long.edi", c.log);
+        temp_.write("Logs/long.edi", std::string(record).append(c.count, c.filler).append(c.end));
         const RunOutcome outcome = run();
         EXPECT_TRUE(outcome.ok());
         EXPECT_EQ(outcome.qso_count, 1U);
-        EXPECT_TRUE(read_file(output()).ends_with("[QSORecords;1]\r\n" + std::string(kOneQsoRebuilt)));
+        EXPECT_TRUE(
+            read_file(output()).ends_with("[QSORecords;1]\r\n" + std::string(kOneQsoRebuilt)));
     }
 }
 

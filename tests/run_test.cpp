@@ -194,9 +194,9 @@ TEST_F(RunRebuild, BandValuesThatGiveTheSameFileNameShareOneLog) {
     temp_.write("Logs/d.edi", band_log("F6DDD", "JN18AB", std::string(300, '9'), "005"));
     const RunOutcome outcome = run("PA1ABC");
     EXPECT_TRUE(outcome.ok());
-    EXPECT_EQ(names_in(temp_.path()),
-              (std::vector<std::string>{"Logs", "PA1ABC_144.txt", "PA1ABC_" + std::string(24, '9') + ".txt",
-                                        "PA1ABC_ABC_1.txt"}));
+    const std::string long_band = "PA1ABC_" + std::string(24, '9') + ".txt";
+    EXPECT_EQ(names_in(temp_.path()), (std::vector<std::string>{"Logs", "PA1ABC_144.txt", long_band,
+                                                                 "PA1ABC_ABC_1.txt"}));
     EXPECT_EQ(line_of(read_file(temp_.path() / "PA1ABC_ABC_1.txt"), "[QSORecords;"),
               "[QSORecords;2]");
 }
