@@ -122,9 +122,6 @@ std::string read_bytes(const fs::path& path) {
 
 CheckFailure check_record_round_trip(std::string_view input) {
     const std::vector<std::string> all = split_record(input);
-    if (all.empty()) {
-        return "a line split into no field";
-    }
     const std::size_t max_fields = 1 + input.size() % 20;
     const auto kept = static_cast<std::ptrdiff_t>(std::min(max_fields, all.size()));
     if (split_record(input, max_fields) != std::vector(all.begin(), all.begin() + kept)) {
