@@ -31,3 +31,7 @@ TEST(BandFileLabel, IsSafeAndNamesTheMissingBand) {
     EXPECT_EQ(band_file_label("TWO METRES"), "TWO_METRES");
     EXPECT_EQ(band_file_label(""), "NOBAND");
 }
+
+TEST(BandFileLabel, KeepsOnlyTheFirst24BytesOfABandItDoesNotKnow) {
+    EXPECT_EQ(band_file_label(std::string(300, '7')), std::string(24, '7'));
+}

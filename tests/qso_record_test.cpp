@@ -32,6 +32,13 @@ TEST(SplitRecord, FollowsSeparatorAndQuoteRules) {
     }
 }
 
+TEST(SplitRecord, StopsAfterTheFieldsAskedFor) {
+    EXPECT_EQ(split_record("a;b;c", 2), (Fields{"a", "b"}));
+    EXPECT_EQ(split_record("\"x;y\";z;w", 1), (Fields{"x;y"}));
+    EXPECT_EQ(split_record("a;\"open;b", 5), (Fields{"a", "open;b\n"}));
+    EXPECT_EQ(split_record(std::string(1000000, ';'), kQsoFieldCount), Fields(kQsoFieldCount));
+}
+
 TEST(SplitRecord, GivesFifteenFieldsForACompleteRecord) {
     const Fields fields =
         split_record("20260506;1412;PA1ABC;1;59;001;59;012;;JO22KD;55;;N;;");

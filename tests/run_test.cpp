@@ -186,3 +186,17 @@ TEST_F(RunRebuild, GivesRecordsWithoutBandTheirOwnLogBesideTwoBands) {
     EXPECT_EQ(line_of(noband, "PCall="), "PCall=PA1ABC");
     EXPECT_EQ(line_of(noband, "[QSORecords;"), "[QSORecords;1]");
 }
+
+TEST_F(RunRebuild, BandValuesThatGiveTheSameFileNameShareOneLog) {
+    temp_.write("Logs/a.edi", band_log("DL1XYZ", "JO31AB", "144 MHz", "004"));
+    temp_.write("Logs/b.edi", band_log("ON4BBB", "JO20SU", "ABC.1", "002"));
+    temp_.write("Logs/c.edi", band_log("G4CCC", "IO91VL", "ABC_1", "003"));
+    temp_.write("Logs/d.edi", band_log("F6DDD", "JN18AB", std::string(300, '9'), "005"));
+    const RunOutcome outcome = run("PA1ABC");
+    EXPECT_TRUE(outcome.ok());
+    const std::string long_band = "PA1ABC_" + std::string(24, '9') + ".txt";
+    EXPECT_EQ(names_in(temp_.path()), (std::vector<std::string>{"Logs", "PA1ABC_144.txt", long_band,
+                                                                 "PA1ABC_ABC_1.txt"}));
+    EXPECT_EQ(line_of(read_file(temp_.path() / "PA1ABC_ABC_1.txt"), "[QSORecords;"),
+              "[QSORecords;2]");
+}

@@ -68,3 +68,15 @@ TEST(FormatRebuiltLog, WritesFortyHeaderLinesThenSortedRecordsAllEndingInCrLf) {
     EXPECT_EQ(lines[40], ";early;;;;1;;;;;;;;;");
     EXPECT_EQ(lines[41], ";late;;;;2;;;;;;;;;");
 }
+
+TEST(FormatRebuiltLog, KeepsEachHeaderValueOnItsOwnLine) {
+    // A counterpart's call or locator field left in an unclosed quote ends in the line's LF.
+    ScanResult scan;
+    scan.records = {record_with("1", "a")};
+    scan.logged_calls = {"PA1ABC\n"};
+    scan.logged_locators = {"JO22\r\nKD\n"};
+    const std::vector<std::string> lines = lines_of(format_rebuilt_log(scan));
+    ASSERT_EQ(lines.size(), 41U);
+    EXPECT_EQ(lines[3], "PCall=PA1ABC");
+    EXPECT_EQ(lines[4], "PWWLo=JO22KD");
+}

@@ -1,5 +1,7 @@
 #include "logformat/qso_record.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kSeparator = ';';
@@ -11,9 +13,9 @@ bool needs_quotes(std::string_view field) {
 
 }  // namespace
 
-std::vector<std::string> split_record(std::string_view line) {
+std::vector<std::string> split_record(std::string_view line, std::size_t max_fields) {
     std::vector<std::string> fields;
-    fields.reserve(kQsoFieldCount);
+    fields.reserve(std::min(max_fields, kQsoFieldCount));
     std::size_t pos = 0;
     while (true) {
         std::string field;
@@ -42,7 +44,7 @@ std::vector<std::string> split_record(std::string_view line) {
         const std::size_t end = line.find(kSeparator, pos);
         field.append(line.substr(pos, end == std::string_view::npos ? end : end - pos));
         fields.push_back(std::move(field));
-        if (end == std::string_view::npos) {
+        if (end == std::string_view::npos || fields.size() >= max_fields) {
             return fields;
         }
         pos = end + 1;

@@ -85,5 +85,8 @@ std::string band_key(std::string_view pband) {
 }
 
 std::string band_file_label(std::string_view key) {
-    return key.empty() ? std::string(kNoBandLabel) : file_name_stem(key);
+    // A band value that names no known band comes from the file as it stands; cut short, it can
+    // never make the file name too long to create.
+    constexpr std::size_t kMaxLabel = 24;
+    return key.empty() ? std::string(kNoBandLabel) : file_name_stem(key.substr(0, kMaxLabel));
 }

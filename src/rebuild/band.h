@@ -8,5 +8,6 @@
 // keeps its trimmed text; an empty value gives the empty key.
 [[nodiscard]] std::string band_key(std::string_view pband);
 
-// The band's part of a rebuilt log's file name: the key made safe, or "NOBAND" for the empty key.
+// The band's part of a rebuilt log's file name: the key's first 24 bytes made safe, or "NOBAND" for
+// the empty key.
 [[nodiscard]] std::string band_file_label(std::string_view key);

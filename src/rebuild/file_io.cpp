@@ -1,11 +1,18 @@
 #include "rebuild/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <memory>
 #include <random>
 #include <system_error>
+
+#if __has_include(<unistd.h>)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define TAVRIN_POSIX 1
+#endif
 
 namespace fs = std::filesystem;
 
@@ -16,8 +23,60 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+WriteFault write_fault;
+
+// The error a test asked `step` to fail with, or 0.
+int fault_at(WriteStep step) {
+    return write_fault.step == step ? write_fault.error : 0;
+}
+
 std::string errno_reason(int error) {
     return std::generic_category().message(error != 0 ? error : EIO);
+}
+
+// Opens `path` for reading, but only a regular file: the entry may have been swapped since the
+// folder was listed, and a plain open of a FIFO would wait for a writer forever.
+FilePtr open_regular_file(const fs::path& path, std::string& reason) {
+#ifdef TAVRIN_POSIX
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        reason = errno_reason(errno);
+        return nullptr;
+    }
+    struct stat status {};
+    FilePtr file;
+    if (::fstat(descriptor, &status) != 0) {
+        reason = errno_reason(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        reason = kNotRegularFile;
+    } else if (file.reset(::fdopen(descriptor, "rb")); !file) {
+        reason = errno_reason(errno);
+    }
+    if (!file) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    return file;
+#else
+    errno = 0;
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        reason = errno_reason(errno);
+        return nullptr;
+    }
+    return file;
+#endif
+}
+
+// Puts the written bytes on the disc before the rename, so that a power cut cannot leave the
+// target's name on a file whose bytes never arrived.
+bool sync_to_disc(std::FILE* file) {
+#ifdef TAVRIN_POSIX
+    return ::fsync(::fileno(file)) == 0;
+#else
+    (void)file;
+    return true;
+#endif
 }
 
 // A name for the temporary file that no other run picks: hidden, beside the target.
@@ -36,11 +95,11 @@ fs::path temporary_name_for(const fs::path& target) {
 }  // namespace
 
 std::optional<std::string> read_whole_file(const fs::path& path, std::string& buffer) {
-    errno = 0;
-    const FilePtr file(std::fopen(path.c_str(), "rb"));
+    std::string reason;
+    const FilePtr file = open_regular_file(path, reason);
     if (!file) {
         buffer.clear();
-        return errno_reason(errno);
+        return reason;
     }
     // Unbuffered, so that fread reads straight into `buffer`. The buffer keeps its capacity from
     // file to file: logs are alike in size, so one read usually takes a whole file, and growing
@@ -70,6 +129,9 @@ std::optional<std::string> write_file_atomically(const fs::path& target, std::st
     constexpr int kNameTries = 16;
     for (int attempt = 0; attempt < kNameTries && !file; ++attempt) {
         temporary = temporary_name_for(target);
+        if (const int error = fault_at(WriteStep::create)) {
+            return errno_reason(error);
+        }
         errno = 0;
         file.reset(std::fopen(temporary.c_str(), "wbx"));
         if (!file && errno != EEXIST) {
@@ -85,10 +147,12 @@ std::optional<std::string> write_file_atomically(const fs::path& target, std::st
         fs::remove(temporary, ignored);
         return reason;
     };
+    const int full_disc = fault_at(WriteStep::write);
+    const std::string_view stored = full_disc != 0 ? bytes.substr(0, bytes.size() / 2) : bytes;
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
-        std::fflush(file.get()) != 0) {
-        const int error = errno;
+    if (std::fwrite(stored.data(), 1, stored.size(), file.get()) != stored.size() ||
+        std::fflush(file.get()) != 0 || !sync_to_disc(file.get()) || full_disc != 0) {
+        const int error = full_disc != 0 ? full_disc : errno;
         file.reset();
         return discard(errno_reason(error));
     }
@@ -96,10 +160,20 @@ std::optional<std::string> write_file_atomically(const fs::path& target, std::st
     if (std::fclose(file.release()) != 0) {
         return discard(errno_reason(errno));
     }
+    if (const int error = fault_at(WriteStep::close)) {
+        return discard(errno_reason(error));
+    }
+    if (const int error = fault_at(WriteStep::rename)) {
+        return discard(errno_reason(error));
+    }
     std::error_code rename_error;
     fs::rename(temporary, target, rename_error);
     if (rename_error) {
         return discard(rename_error.message());
     }
     return std::nullopt;
+}
+
+void set_write_fault(const WriteFault& fault) {
+    write_fault = fault;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "rebuild/band.h"
@@ -21,30 +22,31 @@ struct BandLog {
 
 // A log claims one band, so QSOs of two or more known bands go into one log per band. Records
 // from files that name no band join the single log beside one known band, and get a log of their
-// own only beside two or more.
+// own only beside two or more. Bands are told apart by the label their log is named after: two
+// band values that give the same file name share that log instead of overwriting each other.
 std::vector<BandLog> split_by_band(ScanResult scan) {
-    std::vector<std::string> keys;
-    keys.reserve(scan.records.size());
-    std::unordered_map<std::string, std::size_t> group_of_key;
-    std::size_t known_bands = 0;
+    std::vector<std::string> labels;
+    labels.reserve(scan.records.size());
+    std::unordered_set<std::string> known_labels;
     for (const std::string& band : scan.record_bands) {
-        keys.push_back(band_key(band));
-        if (!keys.back().empty() && group_of_key.try_emplace(keys.back(), 0).second) {
-            ++known_bands;
+        const std::string key = band_key(band);
+        labels.push_back(band_file_label(key));
+        if (!key.empty()) {
+            known_labels.insert(labels.back());
         }
     }
-    if (known_bands < 2) {
+    if (known_labels.size() < 2) {
         std::vector<BandLog> single;
         single.push_back({.label = {}, .scan = std::move(scan)});
         return single;
     }
 
-    group_of_key.clear();
+    std::unordered_map<std::string, std::size_t> group_of_label;
     std::vector<BandLog> logs;
     for (std::size_t i = 0; i < scan.records.size(); ++i) {
-        const auto [group, added] = group_of_key.try_emplace(keys[i], logs.size());
+        const auto [group, added] = group_of_label.try_emplace(labels[i], logs.size());
         if (added) {
-            BandLog log{.label = band_file_label(keys[i]), .scan = {}};
+            BandLog log{.label = labels[i], .scan = {}};
             log.scan.header.tdate = scan.header.tdate;
             logs.push_back(std::move(log));
         }

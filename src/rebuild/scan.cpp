@@ -14,7 +14,6 @@ constexpr std::string_view kTdateKey = "TDATE=";
 constexpr std::string_view kPcallKey = "PCALL=";
 constexpr std::string_view kPbandKey = "PBAND=";
 constexpr std::string_view kPwwloKey = "PWWLO=";
-constexpr std::string_view kNotRegularFile = "not a regular file";
 
 // Field `index` of a split line; a short line's missing fields read as empty.
 std::string field_or_empty(const std::vector<std::string>& fields, std::size_t index) {
@@ -255,7 +254,7 @@ private:
         if (!result_.header.pcall) {
             return;
         }
-        const std::vector<std::string> fields = split_record(upper_line);
+        const std::vector<std::string> fields = split_record(upper_line, kQsoFieldCount);
         result_.records.push_back(mirror_qso(fields, result_.header));
         result_.logged_calls.push_back(field_or_empty(fields, qso_field::kCall));
         result_.logged_locators.push_back(field_or_empty(fields, qso_field::kLocator));

@@ -33,6 +33,13 @@ constexpr std::string_view kRemarksLine = "[Remarks]";
 constexpr std::string_view kRecordsLineStart = "[QSORecords;";
 constexpr std::string_view kRecordsLineEnd = "]";
 
+// A header value stays on its line: a source field that ended in an unclosed quote brought the
+// line end along, and written unquoted it would break the header in two.
+std::string without_line_ends(std::string value) {
+    std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
+    return value;
+}
+
 bool is_all_digits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), is_ascii_digit);
 }
@@ -102,7 +109,7 @@ std::string format_rebuilt_log(const ScanResult& scan) {
 
     std::string text;
     for (const HeaderLine& line : kHeaderLines) {
-        text.append(line.key).append(value_of(line.value)).append(kLineEnd);
+        text.append(line.key).append(without_line_ends(value_of(line.value))).append(kLineEnd);
     }
     text.append(kBlankLine).append(kLineEnd);
     text.append(kRemarksLine).append(kLineEnd);

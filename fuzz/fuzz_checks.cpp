@@ -1,0 +1,198 @@
+#include "fuzz_checks.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include "logformat/qso_record.h"
+#include "rebuild/run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kMaxEntry = 64;
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::size_t kHeaderLines = 40;
+constexpr std::string_view kFirstLine = "[REG1TEST;1]";
+constexpr std::string_view kRecordsLineStart = "[QSORecords;";
+constexpr std::string_view kRecordsLineEnd = "]";
+
+// The number N of a "[QSORecords;N]" line, or nothing when the line is not one.
+std::optional<std::size_t> declared_records(std::string_view line) {
+    if (!line.starts_with(kRecordsLineStart) || !line.ends_with(kRecordsLineEnd)) {
+        return std::nullopt;
+    }
+    line.remove_prefix(kRecordsLineStart.size());
+    line.remove_suffix(kRecordsLineEnd.size());
+    std::size_t count = 0;
+    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), count);
+    if (error != std::errc() || end != line.data() + line.size() || line.empty()) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+// The length of the record at the start of `text`, up to its CR LF. A quoted field may hold any
+// byte, line ends included; outside quotes only CR LF ends the record.
+std::optional<std::size_t> record_length(std::string_view text, std::string& failure) {
+    bool field_start = true;
+    bool quoted = false;
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (quoted) {
+            if (c == '"' && pos + 1 < text.size() && text[pos + 1] == '"') {
+                ++pos;
+            } else if (c == '"') {
+                quoted = false;
+            }
+            continue;
+        }
+        if (field_start && c == '"') {
+            quoted = true;
+            field_start = false;
+            continue;
+        }
+        field_start = c == ';';
+        if (c == '\r' && text.substr(pos).starts_with(kCrLf)) {
+            return pos;
+        }
+        if (c == '\r' || c == '\n') {
+            failure = "a record holds a line end outside quotes";
+            return std::nullopt;
+        }
+    }
+    failure = "the last record has no CR LF";
+    return std::nullopt;
+}
+
+// Checks one rebuilt log and adds its records to `records`.
+CheckFailure check_rebuilt_log(std::string_view text, std::size_t& records) {
+    std::optional<std::size_t> declared;
+    for (std::size_t number = 1; number <= kHeaderLines; ++number) {
+        const auto end = text.find(kCrLf);
+        if (end == std::string_view::npos) {
+            return "the header ends at line " + std::to_string(number);
+        }
+        const std::string_view line = text.substr(0, end);
+        if (line.find_first_of(kCrLf) != std::string_view::npos) {
+            return "header line " + std::to_string(number) + " holds a line end";
+        }
+        if (number == 1 && line != kFirstLine) {
+            return "the first line is " + std::string(line);
+        }
+        if (number == kHeaderLines && !(declared = declared_records(line))) {
+            return "line 40 is " + std::string(line);
+        }
+        text.remove_prefix(end + kCrLf.size());
+    }
+    std::size_t found = 0;
+    while (!text.empty()) {
+        std::string failure;
+        const auto length = record_length(text, failure);
+        if (!length) {
+            return failure;
+        }
+        const std::vector<std::string> fields = split_record(text.substr(0, *length));
+        if (fields.size() != kQsoFieldCount || !fields.back().empty()) {
+            return "a record of " + std::to_string(fields.size()) +
+                   " fields or with a duplicate mark";
+        }
+        text.remove_prefix(*length + kCrLf.size());
+        ++found;
+    }
+    if (found != *declared) {
+        return std::to_string(found) + " records under [QSORecords;" + std::to_string(*declared) +
+               "]";
+    }
+    records += found;
+    return std::nullopt;
+}
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+CheckFailure check_record_round_trip(std::string_view input) {
+    const std::vector<std::string> all = split_record(input);
+    const std::size_t max_fields = 1 + input.size() % 20;
+    const auto kept = static_cast<std::ptrdiff_t>(std::min(max_fields, all.size()));
+    if (split_record(input, max_fields) != std::vector(all.begin(), all.begin() + kept)) {
+        return "a split stopped after " + std::to_string(max_fields) + " fields differs";
+    }
+    QsoRecord record;
+    std::string_view rest = input;
+    for (std::string& field : record.fields) {
+        if (rest.empty()) {
+            break;
+        }
+        const std::size_t length =
+            std::min<std::size_t>(static_cast<unsigned char>(rest.front()), rest.size() - 1);
+        field = rest.substr(1, length);
+        rest.remove_prefix(1 + length);
+    }
+    const std::vector<std::string> want(record.fields.begin(), record.fields.end());
+    const std::string line = join_record(record);
+    if (split_record(line) != want) {
+        return "join then split changed the fields of " + line;
+    }
+    return std::nullopt;
+}
+
+CheckFailure check_whole_run(std::string_view input, const fs::path& workspace) {
+    const auto entry_end = input.find('\n');
+    // A longer entry names a file too long to create, which the run reports as it should.
+    const std::string_view entered = input.substr(0, std::min(entry_end, kMaxEntry));
+    const std::string_view log =
+        entry_end == std::string_view::npos ? std::string_view() : input.substr(entry_end + 1);
+
+    const fs::path logs = workspace / "Logs";
+    const fs::path output = workspace / "out";
+    std::error_code error;
+    fs::remove_all(output, error);
+    fs::create_directories(output, error);
+    fs::create_directories(logs, error);
+    std::ofstream(logs / "log.edi", std::ios::binary | std::ios::trunc)
+        .write(log.data(), static_cast<std::streamsize>(log.size()));
+
+    const RunOutcome outcome =
+        run_rebuild(entered, {}, {.logs_folder = logs, .output_folder = output});
+    if (!outcome.unreadable.empty()) {
+        return "could not read " + outcome.unreadable.front().path.string() + ": " +
+               outcome.unreadable.front().reason;
+    }
+    if (!outcome.unwritten.empty()) {
+        return "could not write " + outcome.unwritten.front().path.string() + ": " +
+               outcome.unwritten.front().reason;
+    }
+    std::size_t records = 0;
+    for (const fs::path& path : outcome.written) {
+        if (path.parent_path() != output) {
+            return "wrote outside the output folder: " + path.string();
+        }
+        if (auto failure = check_rebuilt_log(read_bytes(path), records)) {
+            return path.filename().string() + ": " + *failure;
+        }
+    }
+    if (records != outcome.qso_count) {
+        return "found " + std::to_string(outcome.qso_count) + " QSOs but wrote " +
+               std::to_string(records);
+    }
+    const std::set<fs::path> written(outcome.written.begin(), outcome.written.end());
+    const auto left =
+        std::distance(fs::directory_iterator(output, error), fs::directory_iterator());
+    if (written.size() != outcome.written.size() ||
+        static_cast<std::size_t>(left) != written.size()) {
+        return "wrote " + std::to_string(outcome.written.size()) + " logs, " +
+               std::to_string(written.size()) + " of them distinct, and left " +
+               std::to_string(left) + " files";
+    }
+    return std::nullopt;
+}

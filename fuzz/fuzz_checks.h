@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What went wrong with one fuzz input, or nothing when it was handled soundly.
+using CheckFailure = std::optional<std::string>;
+
+// Splits any bytes as a record line, whole and stopping after a few fields: both must agree on
+// those. Then joins 15 fields taken from the same bytes (each a length byte and that many bytes)
+// and splits the line again: the fields must come back unchanged.
+[[nodiscard]] CheckFailure check_record_round_trip(std::string_view input);
+
+// Runs a whole rebuild in `workspace` (a folder of its own, reused from input to input): the first
+// line of `input`, up to 64 bytes of it, is the entered call, the rest the only file in "Logs".
+// Every log written must be 40 header lines and as many records as its "[QSORecords;N]" line says,
+// each of 15 fields, every line ending in CR LF outside quotes; together they hold the count
+// found, and nothing else is left in the output folder.
+[[nodiscard]] CheckFailure check_whole_run(std::string_view input,
+                                           const std::filesystem::path& workspace);
