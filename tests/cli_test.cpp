@@ -35,15 +35,6 @@ CliResult run_cli(const TempFolder& temp, const fs::path& folder, const std::str
     return result;
 }
 
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 }  // namespace
 
 TEST(ParseCommandLine, ReadsFoldersAndCallsInAnyOrder) {

@@ -15,16 +15,6 @@ constexpr std::string_view kOneQso =
     "PWWLO=JO31AB\r\n"
     "20260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;215;;N;;\r\n";
 
-// The names in a folder, sorted.
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class RunRebuild : public ::testing::Test {
 protected:
     RunOutcome run(std::string_view entered) {
