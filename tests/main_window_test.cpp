@@ -50,9 +50,13 @@ private:
 QByteArray station_log(const QByteArray& station, const QByteArray& band = "144 MHz") {
     return "[REG1TEST;1]\r\n"
            "TDate=20260502;20260503\r\n"
-           "PCall=" + station + "\r\n"
+           "PCall=" +
+           station +
+           "\r\n"
            "PWWLo=JO31AB\r\n"
-           "PBand=" + band + "\r\n"
+           "PBand=" +
+           band +
+           "\r\n"
            "[QSORecords;1]\r\n"
            "20260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;215;;N;;\r\n";
 }
@@ -131,7 +135,7 @@ void MainWindowTest::lays_out_the_window() {
         }
     }
     QCOMPARE(created.mid(0, 5), QStringList({"caption_label", "call_entry", "progress_bar",
-                                              "status_label", "run_button"}));
+                                             "status_label", "run_button"}));
 
     auto* caption = child<QLabel>(window, "caption_label");
     auto* entry = child<QLineEdit>(window, "call_entry");

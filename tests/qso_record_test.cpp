@@ -40,8 +40,7 @@ TEST(SplitRecord, StopsAfterTheFieldsAskedFor) {
 }
 
 TEST(SplitRecord, GivesFifteenFieldsForACompleteRecord) {
-    const Fields fields =
-        split_record("20260506;1412;PA1ABC;1;59;001;59;012;;JO22KD;55;;N;;");
+    const Fields fields = split_record("20260506;1412;PA1ABC;1;59;001;59;012;;JO22KD;55;;N;;");
     ASSERT_EQ(fields.size(), kQsoFieldCount);
     EXPECT_EQ(fields[qso_field::kCall], "PA1ABC");
     EXPECT_EQ(fields[qso_field::kLocator], "JO22KD");

@@ -53,8 +53,9 @@ TEST_F(RunRebuild, FindingNothingWritesNothingAndLeavesAnEarlierLogAlone) {
 
 TEST_F(RunRebuild, EmptyEntryListsNothingAndWritesNothing) {
     int progress_calls = 0;
-    const RunOutcome outcome = run_rebuild("  /P ", [&](double) { ++progress_calls; },
-                                           {.logs_folder = temp_.path() / "Missing", .output_folder = temp_.path()});
+    const RunOutcome outcome =
+        run_rebuild("  /P ", [&](double) { ++progress_calls; },
+                    {.logs_folder = temp_.path() / "Missing", .output_folder = temp_.path()});
     EXPECT_EQ(outcome.qso_count, 0U);
     EXPECT_TRUE(outcome.ok());
     EXPECT_EQ(progress_calls, 0);
@@ -67,7 +68,8 @@ TEST_F(RunRebuild, ReplacesAnEarlierLogWholeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(outcome.qso_count, 1U);
     const std::string text = read_file(temp_.path() / "PA1ABC.txt");
     EXPECT_TRUE(text.starts_with("[REG1TEST;1]\r\n"));
-    EXPECT_TRUE(text.ends_with("[QSORecords;1]\r\n260502;1405;DL1XYZ;1;59;004;59;001;;JO31AB;215;;N;;\r\n"));
+    EXPECT_TRUE(text.ends_with(
+        "[QSORecords;1]\r\n260502;1405;DL1XYZ;1;59;004;59;001;;JO31AB;215;;N;;\r\n"));
     EXPECT_EQ(names_in(temp_.path()), (std::vector<std::string>{"Logs", "PA1ABC.txt"}));
 }
 
@@ -113,8 +115,8 @@ std::string band_log(std::string_view call, std::string_view locator, std::strin
     if (!band.empty()) {
         text += "PBand=" + std::string(band) + "\r\n";
     }
-    return text + "[QSORecords;1]\r\n20260502;1405;PA1ABC;1;59;001;59;" +
-           std::string(sent_number) + ";;JO22KD;215;;;;\r\n";
+    return text + "[QSORecords;1]\r\n20260502;1405;PA1ABC;1;59;001;59;" + std::string(sent_number) +
+           ";;JO22KD;215;;;;\r\n";
 }
 
 // The first line that starts with `key`, without its line end.
@@ -185,8 +187,8 @@ TEST_F(RunRebuild, BandValuesThatGiveTheSameFileNameShareOneLog) {
     const RunOutcome outcome = run("PA1ABC");
     EXPECT_TRUE(outcome.ok());
     const std::string long_band = "PA1ABC_" + std::string(24, '9') + ".txt";
-    EXPECT_EQ(names_in(temp_.path()), (std::vector<std::string>{"Logs", "PA1ABC_144.txt", long_band,
-                                                                 "PA1ABC_ABC_1.txt"}));
+    EXPECT_EQ(names_in(temp_.path()),
+              (std::vector<std::string>{"Logs", "PA1ABC_144.txt", long_band, "PA1ABC_ABC_1.txt"}));
     EXPECT_EQ(line_of(read_file(temp_.path() / "PA1ABC_ABC_1.txt"), "[QSORecords;"),
               "[QSORecords;2]");
 }

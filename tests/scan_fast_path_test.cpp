@@ -115,8 +115,8 @@ TEST(ScanFastPath, MatchesThePlainReadingOnAwkwardText) {
     const Case cases[] = {
         {.text = "PCALL=A\rPWWLO=B\r12345;PA1ABC;x\r", .entered = "pa1abc"},  // CR only
         {.text = "PCALL=A\n12345;PA1ABC;x\r\n99999;pa1abc/p;y\rPBAND=432", .entered = "PA1ABC"},
-        {.text = "pcall=low\npwwlo=jo22\n12345;pa1abc;", .entered = "PA1ABC"},  // lower case
-        {.text = "PCALL=A\n12345;PA1ABC;1;PA1ABC;pa1abc/P;\n", .entered = "PA1ABC"},  // 3 hits
+        {.text = "pcall=low\npwwlo=jo22\n12345;pa1abc;", .entered = "PA1ABC"},         // lower case
+        {.text = "PCALL=A\n12345;PA1ABC;1;PA1ABC;pa1abc/P;\n", .entered = "PA1ABC"},   // 3 hits
         {.text = "PCALL=A\n12345;\"PA1ABC\";x\n12345;PA1ABC\n", .entered = "PA1ABC"},  // no match
         {.text = "PCALL=A\n1234A;PA1ABC;\n;PA1ABC;\n12345;PA1ABC/M;\n", .entered = "PA1ABC"},
         {.text = "12345;PA1ABC;early\nPCALL=A\n12345;PA1ABC;late", .entered = "PA1ABC"},

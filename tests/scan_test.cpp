@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-
 #include "temp_folder.h"
 
 namespace {
@@ -61,9 +60,9 @@ TEST(MirrorQso, TrimsSerialsOnlyOfLeadingZerosAndReadsMissingFieldsAsEmpty) {
         std::string_view number, want;
     };
     const Case cases[] = {
-        {.number = "0012", .want = "012"}, {.number = "1234", .want = "1234"},
+        {.number = "0012", .want = "012"},   {.number = "1234", .want = "1234"},
         {.number = "01234", .want = "1234"}, {.number = "0000", .want = "000"},
-        {.number = "12", .want = "12"},    {.number = "", .want = ""},
+        {.number = "12", .want = "12"},      {.number = "", .want = ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -31,11 +31,12 @@ public:
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
     // Writes `bytes` to the file at `relative`, creating the folders on the way.
-    std::filesystem::path write(const std::filesystem::path& relative, std::string_view bytes) const {
+    std::filesystem::path write(const std::filesystem::path& relative,
+                                std::string_view bytes) const {
         const auto file = path_ / relative;
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary).write(bytes.data(),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return file;
     }
 

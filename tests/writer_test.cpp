@@ -37,8 +37,8 @@ TEST(MostFrequent, TakesTheCommonestAndTheFirstAmongEquals) {
 
 TEST(SortBySentNumber, PutsNumbersInValueOrderBeforeOtherTextsAndIsStable) {
     std::vector<QsoRecord> records = {
-        record_with("100", "a"), record_with("99", "b"), record_with("012", "c"),
-        record_with("X1", "d"),  record_with("12", "e"), record_with("", "f"),
+        record_with("100", "a"),  record_with("99", "b"),   record_with("012", "c"),
+        record_with("X1", "d"),   record_with("12", "e"),   record_with("", "f"),
         record_with("1000", "g"), record_with("\xe9", "h"), record_with("A", "i"),
     };
     sort_by_sent_number(records);

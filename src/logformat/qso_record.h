@@ -36,10 +36,10 @@ struct QsoRecord {
 };
 
 // Splits a record line (without its line end) at ";" into as many fields as it holds. A field that
-// starts with a double quote runs to the next lone quote ("" stands for one); text after the closing
-// quote joins the field; an unclosed quoted field ends with the line end, kept as one LF. With
-// `max_fields` given, stops after that many and drops the rest of the line: a line of a million
-// separators then costs no more than its first fields.
+// starts with a double quote runs to the next lone quote ("" stands for one); text after the
+// closing quote joins the field; an unclosed quoted field ends with the line end, kept as one LF.
+// With `max_fields` given, stops after that many and drops the rest of the line: a line of a
+// million separators then costs no more than its first fields.
 [[nodiscard]] std::vector<std::string> split_record(
     std::string_view line, std::size_t max_fields = std::numeric_limits<std::size_t>::max());
 

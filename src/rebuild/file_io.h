@@ -24,8 +24,8 @@ inline constexpr std::string_view kNotRegularFile = "not a regular file";
 // Writes `bytes` to a new temporary file beside `target` and renames it over `target`, so that the
 // target holds either all of the new bytes or exactly what it held before. Returns the reason on
 // failure, after removing the temporary file.
-[[nodiscard]] std::optional<std::string> write_file_atomically(
-    const std::filesystem::path& target, std::string_view bytes);
+[[nodiscard]] std::optional<std::string> write_file_atomically(const std::filesystem::path& target,
+                                                               std::string_view bytes);
 
 // The steps of write_file_atomically, for tests that make one of them fail.
 enum class WriteStep { create, write, close, rename };

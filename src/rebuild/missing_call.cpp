@@ -5,6 +5,7 @@
 namespace {
 
 constexpr std::string_view kPortableSuffix = "/P";
+
 bool is_safe_name_byte(char c) {
     return (c >= 'A' && c <= 'Z') || is_ascii_digit(c) || c == '-';
 }

@@ -20,12 +20,42 @@ struct HeaderLine {
 
 // Lines 1 to 37 of the header, each a key and, for four of them, the value written after it.
 constexpr std::array<HeaderLine, 37> kHeaderLines = {{
-    {"[REG1TEST;1]"}, {"TName="}, {"TDate=", HeaderValue::tdate}, {"PCall=", HeaderValue::pcall},
-    {"PWWLo=", HeaderValue::pwwlo}, {"PExch="}, {"PAdr1="}, {"PAdr2="}, {"PSect="},
-    {"PBand=", HeaderValue::pband}, {"PClub="}, {"RName="}, {"RCall="}, {"RAdr1="}, {"RAdr2="},
-    {"RPoCo="}, {"RCity="}, {"RCoun="}, {"RPhon="}, {"RHBBS="}, {"MOpe1="}, {"MOpe2="},
-    {"STXEq="}, {"SPowe="}, {"SRXEq="}, {"SAnte="}, {"SAntH="}, {"CQSOs="}, {"CQSOP="},
-    {"CWWLs="}, {"CWWLB="}, {"CExcs="}, {"CExcB="}, {"CDXCs="}, {"CDXCB="}, {"CToSc="},
+    {"[REG1TEST;1]"},
+    {"TName="},
+    {"TDate=", HeaderValue::tdate},
+    {"PCall=", HeaderValue::pcall},
+    {"PWWLo=", HeaderValue::pwwlo},
+    {"PExch="},
+    {"PAdr1="},
+    {"PAdr2="},
+    {"PSect="},
+    {"PBand=", HeaderValue::pband},
+    {"PClub="},
+    {"RName="},
+    {"RCall="},
+    {"RAdr1="},
+    {"RAdr2="},
+    {"RPoCo="},
+    {"RCity="},
+    {"RCoun="},
+    {"RPhon="},
+    {"RHBBS="},
+    {"MOpe1="},
+    {"MOpe2="},
+    {"STXEq="},
+    {"SPowe="},
+    {"SRXEq="},
+    {"SAnte="},
+    {"SAntH="},
+    {"CQSOs="},
+    {"CQSOP="},
+    {"CWWLs="},
+    {"CWWLB="},
+    {"CExcs="},
+    {"CExcB="},
+    {"CDXCs="},
+    {"CDXCB="},
+    {"CToSc="},
     {"CODXC="},
 }};
 constexpr std::string_view kBlankLine = " ";
@@ -82,8 +112,7 @@ std::string most_frequent(const std::vector<std::string>& values) {
 
 void sort_by_sent_number(std::vector<QsoRecord>& records) {
     std::stable_sort(records.begin(), records.end(), [](const QsoRecord& a, const QsoRecord& b) {
-        return sent_number_less(a.fields[qso_field::kSentNumber],
-                                b.fields[qso_field::kSentNumber]);
+        return sent_number_less(a.fields[qso_field::kSentNumber], b.fields[qso_field::kSentNumber]);
     });
 }
 

@@ -62,8 +62,8 @@ int entry_width(const QLineEdit* entry) {
     constexpr int kLineEditMargin = 2;
     const int frame = entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, entry);
     const QMargins text = entry->textMargins();
-    return kEntryChars * entry->fontMetrics().horizontalAdvance(u'0') + text.left() +
-           text.right() + 2 * (kLineEditMargin + frame);
+    return kEntryChars * entry->fontMetrics().horizontalAdvance(u'0') + text.left() + text.right() +
+           2 * (kLineEditMargin + frame);
 }
 
 QString display_path(const std::filesystem::path& path) {

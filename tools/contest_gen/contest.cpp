@@ -312,9 +312,9 @@ std::string write_log(const std::vector<Station>& stations, std::uint32_t own,
         records += ';' + report_text(qso, mine) + ';' +
                    serial_text(qso.serial[mine], me.serial_digits) + ';' +
                    report_text(qso, 1 - mine) + ';' +
-                   serial_text(qso.serial[1 - mine], me.serial_digits) + ";;" +
-                   other.locator + ';' + std::to_string(qso.points) + ";;" +
-                   (new_square ? "N" : "") + ';' + (new_country ? "N" : "") + ';';
+                   serial_text(qso.serial[1 - mine], me.serial_digits) + ";;" + other.locator +
+                   ';' + std::to_string(qso.points) + ";;" + (new_square ? "N" : "") + ';' +
+                   (new_country ? "N" : "") + ';';
         records += eol;
     }
 
