@@ -44,15 +44,11 @@ FilePtr open_regular_file(const fs::path& path, std::string& reason) {
         return nullptr;
     }
     struct stat status {};
-    FilePtr file;
-    if (::fstat(descriptor, &status) != 0) {
-        reason = errno_reason(errno);
-    } else if (!S_ISREG(status.st_mode)) {
-        reason = kNotRegularFile;
-    } else if (file.reset(::fdopen(descriptor, "rb")); !file) {
-        reason = errno_reason(errno);
-    }
+    const bool known = ::fstat(descriptor, &status) == 0;
+    const bool regular = known && S_ISREG(status.st_mode);
+    FilePtr file(regular ? ::fdopen(descriptor, "rb") : nullptr);
     if (!file) {
+        reason = known && !regular ? std::string(kNotRegularFile) : errno_reason(errno);
         ::close(descriptor);
         return nullptr;
     }
