@@ -105,7 +105,10 @@ TEST(TavrinLogCli, NamesEveryLogOfACallThatSpansBands) {
     fs::create_directory(temp.path() / "out");
     const CliResult result = run_cli(temp, temp.path(), "--logs contest/Logs --out out PA1ABC");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "PA1ABC: 2 QSOs, wrote out/PA1ABC_144.txt out/PA1ABC_432.txt\n");
+    EXPECT_EQ(result.out,
+              "PA1ABC: 2 QSOs, wrote 2 logs, one per band:\n"
+              "  out/PA1ABC_144.txt\n"
+              "  out/PA1ABC_432.txt\n");
     EXPECT_EQ(names_in(temp.path() / "out"),
               (std::vector<std::string>{"PA1ABC_144.txt", "PA1ABC_432.txt"}));
 }

@@ -23,7 +23,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Rebuilds the contest log of each CALL from the logs in DIR (default: Logs) and writes it\n"
     "into the output folder (default: the working directory) as CALL.txt, or as one log per band,\n"
-    "CALL_144.txt, CALL_432.txt, ..., when its QSOs span several bands. Prints one line per call.\n"
+    "CALL_144.txt, CALL_432.txt, ..., when its QSOs span several bands. Prints one line per call,\n"
+    "and one more per log written when there are several.\n"
     "\n"
     "  --logs DIR   the folder holding the logs the stations handed in\n"
     "  --out DIR    the folder the rebuilt logs are written into\n"
@@ -57,18 +58,22 @@ void clear_progress_line(const std::string& call) {
     std::fprintf(stderr, "\r%*s\r", static_cast<int>(call.size()) + 6, "");
 }
 
-std::string result_line(const std::string& call, const RunOutcome& outcome) {
+// "CALL: N QSOs, wrote CALL.txt"; a call whose QSOs span several bands gets one line per log.
+std::string result_lines(const std::string& call, const RunOutcome& outcome) {
     std::string line = call + ": " + std::to_string(outcome.qso_count) +
                        (outcome.qso_count == 1 ? " QSO" : " QSOs");
     if (outcome.qso_count == 0) {
-        return line + ", no log written";
+        return line + ", no log written\n";
     }
     if (outcome.written.empty()) {
-        return line + ", nothing written";
+        return line + ", nothing written\n";
     }
-    line += ", wrote";
+    if (outcome.written.size() == 1) {
+        return line + ", wrote " + outcome.written.front().string() + "\n";
+    }
+    line += ", wrote " + std::to_string(outcome.written.size()) + " logs, one per band:\n";
     for (const auto& path : outcome.written) {
-        line += " " + path.string();
+        line += "  " + path.string() + "\n";
     }
     return line;
 }
@@ -94,7 +99,7 @@ int run(const CommandLine& command) {
             std::fprintf(stderr, "%s: cannot write %s: %s\n", kProgram, problem.path.c_str(),
                          problem.reason.c_str());
         }
-        std::printf("%s\n", result_line(call, outcome).c_str());
+        std::fputs(result_lines(call, outcome).c_str(), stdout);
         std::fflush(stdout);
         all_well = all_well && outcome.ok();
     }
