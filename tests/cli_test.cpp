@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "temp_folder.h"
+#include "version.h"
 
 namespace fs = std::filesystem;
 
@@ -149,4 +150,7 @@ TEST(TavrinLogCli, FailsLoudlyOnFilesItCannotReadOrWriteAndOnWrongArguments) {
     const CliResult help = run_cli(temp, temp.path(), "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("usage: tavrin-log-cli [--logs DIR] [--out DIR] CALL...\n"));
+    const CliResult version = run_cli(temp, temp.path(), "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tavrin-log-cli " + std::string(kTavrinLogVersion) + "\n");
 }

@@ -33,6 +33,10 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
             command.show_help = true;
             return command;
         }
+        if (arg == "--version") {
+            command.show_version = true;
+            return command;
+        }
         const std::string_view name = arg.substr(0, arg.find('='));
         std::filesystem::path* folder = name == kLogsOption  ? &command.options.logs_folder
                                         : name == kOutOption ? &command.options.output_folder

@@ -15,6 +15,7 @@
 #include "cli/command_line.h"
 #include "rebuild/missing_call.h"
 #include "rebuild/run.h"
+#include "version.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ constexpr std::string_view kUsage =
     "  --logs DIR   the folder holding the logs the stations handed in\n"
     "  --out DIR    the folder the rebuilt logs are written into\n"
     "  --help       show this text\n"
+    "  --version    show the version\n"
     "\n"
     "Exit status: 0 when every log was read and every rebuilt log written (finding 0 QSOs\n"
     "included), 1 when a file could not be read or written, 2 when the arguments are wrong.\n";
@@ -113,6 +115,11 @@ int main(int argc, char** argv) {
         parse_command_line(std::vector<std::string_view>(argv + 1, argv + argc));
     if (command.show_help) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+        return 0;
+    }
+    if (command.show_version) {
+        std::printf("%s %.*s\n", kProgram, static_cast<int>(kTavrinLogVersion.size()),
+                    kTavrinLogVersion.data());
         return 0;
     }
     if (!command.error.empty()) {

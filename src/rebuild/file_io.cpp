@@ -35,8 +35,9 @@ std::string errno_reason(int error) {
 }
 
 // Opens `path` for reading, but only a regular file: the entry may have been swapped since the
-// folder was listed, and a plain open of a FIFO would wait for a writer forever.
-FilePtr open_regular_file(const fs::path& path, std::string& reason) {
+// folder was listed, and a plain open of a FIFO would wait for a writer forever. `size` is the
+// file's size when opened, where the system tells it, else 0.
+FilePtr open_regular_file(const fs::path& path, std::string& reason, std::size_t& size) {
 #ifdef TAVRIN_POSIX
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
@@ -52,8 +53,10 @@ FilePtr open_regular_file(const fs::path& path, std::string& reason) {
         ::close(descriptor);
         return nullptr;
     }
+    size = static_cast<std::size_t>(status.st_size);
     return file;
 #else
+    size = 0;
     errno = 0;
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
@@ -92,23 +95,27 @@ fs::path temporary_name_for(const fs::path& target) {
 
 std::optional<std::string> read_whole_file(const fs::path& path, std::string& buffer) {
     std::string reason;
-    const FilePtr file = open_regular_file(path, reason);
+    std::size_t size = 0;
+    const FilePtr file = open_regular_file(path, reason, size);
     if (!file) {
         buffer.clear();
         return reason;
     }
     // Unbuffered, so that fread reads straight into `buffer`. The buffer keeps its capacity from
-    // file to file: logs are alike in size, so one read usually takes a whole file, and growing
-    // the string clears only the bytes past the previous file's end.
+    // file to file, but is sized to this file alone (one byte more shows where it ends, further
+    // chunks take a file that grew): resizing clears what it adds, so a file's cost must follow
+    // its own size, never that of the largest file read before it.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     constexpr std::size_t kChunk = std::size_t{1} << 16;
     std::size_t filled = 0;
+    std::size_t wanted = size + 1;
     while (true) {
-        buffer.resize(std::max(buffer.capacity(), filled + kChunk));
-        filled += std::fread(buffer.data() + filled, 1, buffer.size() - filled, file.get());
-        if (filled < buffer.size()) {
+        buffer.resize(wanted);
+        filled += std::fread(buffer.data() + filled, 1, wanted - filled, file.get());
+        if (filled < wanted) {
             break;
         }
+        wanted = filled + kChunk;
     }
     buffer.resize(filled);
     if (std::ferror(file.get())) {
