@@ -127,9 +127,9 @@ CheckFailure check_record_round_trip(std::string_view input) {
     if (split_record(input, max_fields) != std::vector(all.begin(), all.begin() + kept)) {
         return "a split stopped after " + std::to_string(max_fields) + " fields differs";
     }
-    QsoRecord record;
+    std::vector<std::string> want(kQsoFieldCount);
     std::string_view rest = input;
-    for (std::string& field : record.fields) {
+    for (std::string& field : want) {
         if (rest.empty()) {
             break;
         }
@@ -138,7 +138,9 @@ CheckFailure check_record_round_trip(std::string_view input) {
         field = rest.substr(1, length);
         rest.remove_prefix(1 + length);
     }
-    const std::vector<std::string> want(record.fields.begin(), record.fields.end());
+    QsoFields fields;
+    std::copy(want.begin(), want.end(), fields.begin());
+    const QsoRecord record(fields);
     const std::string line = join_record(record);
     if (split_record(line) != want) {
         return "join then split changed the fields of " + line;

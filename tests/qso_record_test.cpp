@@ -48,22 +48,25 @@ TEST(SplitRecord, GivesFifteenFieldsForACompleteRecord) {
 }
 
 TEST(JoinRecord, QuotesOnlyFieldsThatNeedIt) {
-    QsoRecord record;
-    record.fields[0] = "260506";
-    record.fields[2] = "x;y";
-    record.fields[3] = "a\"b";
-    record.fields[4] = "cr\rlf\n";
+    const QsoRecord record({"260506", "", "x;y", "a\"b", "cr\rlf\n"});
     EXPECT_EQ(join_record(record), "260506;;\"x;y\";\"a\"\"b\";\"cr\rlf\n\";;;;;;;;;;");
 }
 
 TEST(JoinRecord, SplitGivesTheFieldsBack) {
-    QsoRecord record;
-    const Fields values = {"", ";", "\"", "\"\"", "a\"", "\"a", "x;\"y", "\n", "\xff\xe9", " "};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        record.fields[i] = values[i];
-    }
-    const Fields fields = split_record(join_record(record));
-    EXPECT_EQ(fields, Fields(record.fields.begin(), record.fields.end()));
+    const QsoFields values = {"", ";", "\"", "\"\"", "a\"", "\"a", "x;\"y", "\n", "\xff\xe9", " "};
+    const Fields fields = split_record(join_record(QsoRecord(values)));
+    EXPECT_EQ(fields, Fields(values.begin(), values.end()));
+}
+
+TEST(QsoRecord, KeepsEachFieldApartInItsSharedText) {
+    const QsoRecord record({"a", "", "bc", "", "", "", "", "", "", "", "", "", "", "", "last"});
+    EXPECT_EQ(record.field(0), "a");
+    EXPECT_EQ(record.field(1), "");
+    EXPECT_EQ(record.field(2), "bc");
+    EXPECT_EQ(record.field(14), "last");
+    EXPECT_EQ(QsoRecord().field(7), "");
+    EXPECT_NE(record,
+              QsoRecord({"ab", "", "c", "", "", "", "", "", "", "", "", "", "", "", "last"}));
 }
 
 TEST(RecordLine, NeedsFiveLeadingDigits) {

@@ -14,13 +14,37 @@ using namespace std::string_view_literals;
 
 namespace {
 
+// The classic edit distance with swaps of neighbours, by the table.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) {
+        for (std::size_t j = 0; j <= b.size(); ++j) {
+            if (i == 0 || j == 0) {
+                d[i][j] = i + j;
+                continue;
+            }
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
 // Every line upper-cased and tested in turn: the slow, obvious reading of the scan's rules.
 ScanResult reference_scan(const fs::path& folder, const MissingCall& call) {
     ScanResult result;
     if (call.base.empty()) {
         return result;
     }
+    std::uint32_t file = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_directory()) {
+            continue;
+        }
+        const std::uint32_t index = file++;
         if (!entry.is_regular_file()) {
             continue;
         }
@@ -29,7 +53,9 @@ ScanResult reference_scan(const fs::path& folder, const MissingCall& call) {
         header.pwwlo.reset();
         std::optional<std::string> file_band;
         const std::string text = ascii_upper(read_file(entry.path()));
+        std::uint32_t line_number = 0;
         for_each_line(text, [&](std::string_view line) {
+            ++line_number;
             const std::pair<std::string_view, std::optional<std::string>*> keys[] = {
                 {"TDATE=", &header.tdate},
                 {"PCALL=", &header.pcall},
@@ -43,35 +69,86 @@ ScanResult reference_scan(const fs::path& folder, const MissingCall& call) {
             if (line.starts_with("PBAND=")) {
                 file_band = header.pband;
             }
-            if (!matches_missing_call(line, call) || !header.pcall) {
+            if (!is_record_line(line) || !header.pcall) {
                 return;
             }
             const std::vector<std::string> fields = split_record(line);
             const auto field = [&fields](std::size_t i) {
                 return i < fields.size() ? fields[i] : std::string();
             };
-            result.records.push_back(mirror_qso(fields, header));
-            result.logged_calls.push_back(field(qso_field::kCall));
-            result.logged_locators.push_back(field(qso_field::kLocator));
-            result.record_bands.push_back(file_band.value_or(""));
+            const RecordOrigin origin{.file = index, .line = line_number};
+            if (line.find(";" + call.base + ";") != std::string_view::npos ||
+                line.find(";" + call.base + "/P;") != std::string_view::npos) {
+                result.records.push_back(mirror_qso(fields, header));
+                result.logged_calls.push_back(field(qso_field::kCall));
+                result.logged_locators.push_back(field(qso_field::kLocator));
+                result.record_bands.push_back(file_band.value_or(""));
+                result.origins.push_back(origin);
+            }
+            // The worked call as it stands between the second and third ";".
+            std::vector<std::string_view> parts;
+            for (std::size_t start = 0, end = 0; end != std::string_view::npos; start = end + 1) {
+                end = line.find(';', start);
+                parts.push_back(line.substr(start, end - start));
+            }
+            if (parts.size() < 4 || call.base.size() < 3) {
+                return;
+            }
+            std::string_view plain = parts[2];
+            if (plain.ends_with("/P")) {
+                plain.remove_suffix(2);
+            }
+            if (edit_distance(plain, call.base) == 1) {
+                const std::string date = field(0);
+                std::string serial = field(qso_field::kReceivedNumber);
+                while (serial.size() > 3 && serial.front() == '0') {
+                    serial.erase(0, 1);
+                }
+                result.near_misses.push_back(
+                    {.origin = origin,
+                     .logged_call = std::string(parts[2]),
+                     .station = *header.pcall,
+                     .date = date.size() > 6 ? date.substr(date.size() - 6) : date,
+                     .time = field(qso_field::kTime),
+                     .received_serial = serial,
+                     .band = file_band.value_or("")});
+            }
         });
     }
     return result;
 }
 
-void expect_same_scan(const fs::path& folder, std::string_view entered) {
-    SCOPED_TRACE(entered);
-    const MissingCall call = normalize_missing_call(entered);
-    const ScanResult want = reference_scan(folder, call);
-    const ScanResult got = scan_logs(folder, call, {});
+void expect_same_result(const ScanResult& got, const ScanResult& want) {
     EXPECT_EQ(got.records, want.records);
     EXPECT_EQ(got.logged_calls, want.logged_calls);
     EXPECT_EQ(got.logged_locators, want.logged_locators);
     EXPECT_EQ(got.record_bands, want.record_bands);
+    EXPECT_EQ(got.origins, want.origins);
+    EXPECT_EQ(got.near_misses, want.near_misses);
     EXPECT_EQ(got.header.tdate, want.header.tdate);
     EXPECT_EQ(got.header.pband, want.header.pband);
     EXPECT_EQ(got.header.pcall, want.header.pcall);
     EXPECT_EQ(got.header.pwwlo, want.header.pwwlo);
+}
+
+void expect_same_scan(const fs::path& folder, std::string_view entered) {
+    SCOPED_TRACE(entered);
+    const MissingCall call = normalize_missing_call(entered);
+    expect_same_result(scan_logs(folder, call, {}), reference_scan(folder, call));
+}
+
+// One scan for many calls finds for each what a scan for it alone finds.
+void expect_one_scan_serves_many(const fs::path& folder, const std::vector<std::string>& entered) {
+    std::vector<MissingCall> calls;
+    for (const std::string& call : entered) {
+        calls.push_back(normalize_missing_call(call));
+    }
+    const FolderScan together = scan_folder(folder, calls, {});
+    ASSERT_EQ(together.results.size(), calls.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(entered[i]);
+        expect_same_result(together.results[i], scan_logs(folder, calls[i], {}));
+    }
 }
 
 // Shows line ends and quotes in a failure message.
@@ -103,9 +180,15 @@ TEST(ScanFastPath, MatchesThePlainReadingOnAGeneratedContest) {
     for (const MissingStation& station : summary.missing) {
         expect_same_scan(temp.path() / "Logs", station.call);
     }
+    std::vector<std::string> sample;
     for (std::size_t i = 0; i < calls.size(); i += 7) {
-        expect_same_scan(temp.path() / "Logs", i % 2 == 0 ? calls[i] : calls[i] + "/p");
+        sample.push_back(i % 2 == 0 ? calls[i] : calls[i] + "/p");
+        expect_same_scan(temp.path() / "Logs", sample.back());
     }
+    for (const MissingStation& station : summary.missing) {
+        sample.push_back(station.call);
+    }
+    expect_one_scan_serves_many(temp.path() / "Logs", sample);
 }
 
 TEST(ScanFastPath, MatchesThePlainReadingOnAwkwardText) {
@@ -130,6 +213,14 @@ TEST(ScanFastPath, MatchesThePlainReadingOnAwkwardText) {
         {.text = "", .entered = "PA1ABC"},
         {.text = "\r\n\r\n\n\r", .entered = "PA1ABC"},
         {.text = "TDATE=1\nPBAND=2\nPCALL=3\nTDATE=4\n12345;PA1ABC;\nTDATE=5", .entered = "PA1ABC"},
+        // Worked calls one edit away: changed, added, dropped, swapped, at either end.
+        {.text = "PCALL=A\n1;2;PA1ABD;3;4;5;6;0012;\n1;2;XA1ABC/P;3\n12345;1;PA1AB;2;\n"
+                 "12345;1;AP1ABC;x;\n12345;1;PA1ACB/P;\n12345;1;PA1ABCD;\n12345;1;PA1ABC/M;\n",
+         .entered = "pa1abc"},
+        {.text = "PCALL=A\n12345;1;XPA1ABC;\n12345;1;A1ABC;\n12345;1;PA1ABC;PA1ABX;\n"
+                 "12345;1;\"PA1ABX\";\n12345;1;PA1ABX\n12345;PA1ABX;1;\n12345;1;pa1xbc;\n",
+         .entered = "PA1ABC"},
+        {.text = "PCALL=A\n12345;1;AB;\n12345;1;ABCD;\n12345;1;B;\n", .entered = "abc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(visible(c.text));
@@ -137,15 +228,18 @@ TEST(ScanFastPath, MatchesThePlainReadingOnAwkwardText) {
         temp.write("Logs/a.edi", c.text);
         temp.write("Logs/b.edi", "PCALL=B\n00000;PA1ABC;\nPBAND=144\n");
         expect_same_scan(temp.path() / "Logs", c.entered);
+        expect_one_scan_serves_many(temp.path() / "Logs",
+                                    {std::string(c.entered), "PA1ABX", "pa1abc/p", "A"});
     }
 }
 
 TEST(ScanFastPath, MatchesThePlainReadingOnRandomText) {
     // Pieces that make up the lines the scan must tell apart, joined at random.
     const std::string_view pieces[] = {
-        "PCALL=", "pcall=", "TDATE=", "PBAND=", "PWWLO=", "12345", "2026", ";", ";;", "A1",
-        "a1",     "A1/P",   "a1/p",   "/M",     "\r",     "\n",    "\r\n", "X", "=",  "\""};
-    const std::string_view entries[] = {"A1", "a1/p", "1"};
+        "PCALL=", "pcall=", "TDATE=", "PBAND=", "PWWLO=", "12345", "2026", ";",    ";;",
+        "A1",     "a1",     "A1/P",   "a1/p",   "/M",     "\r",    "\n",   "\r\n", "X",
+        "=",      "\"",     "AB1",    "BA1",    "ab1/p",  "AB",    "AB1C"};
+    const std::string_view entries[] = {"A1", "a1/p", "1", "AB1"};
     std::mt19937 random(12345);
     TempFolder temp;
     for (int round = 0; round < 300; ++round) {
@@ -157,6 +251,9 @@ TEST(ScanFastPath, MatchesThePlainReadingOnRandomText) {
         SCOPED_TRACE(visible(text));
         temp.write("Logs/log.edi", text);
         expect_same_scan(temp.path() / "Logs", entries[round % std::size(entries)]);
+        if (round % 10 == 0) {
+            expect_one_scan_serves_many(temp.path() / "Logs", {"A1", "AB1", "ab1/p", "X"});
+        }
         if (::testing::Test::HasFailure()) {
             return;
         }

@@ -22,7 +22,7 @@ constexpr std::string_view kDl1xyzLog =
 std::vector<std::string> calls_of(const ScanResult& result) {
     std::vector<std::string> calls;
     for (const QsoRecord& record : result.records) {
-        calls.push_back(record.fields[qso_field::kCall]);
+        calls.emplace_back(record.field(qso_field::kCall));
     }
     return calls;
 }
@@ -32,6 +32,13 @@ protected:
     ScanResult scan(std::string_view entered) {
         return scan_logs(logs(), normalize_missing_call(entered),
                          [this](double percent) { progress_.push_back(percent); });
+    }
+    FolderScan scan_many(const std::vector<std::string_view>& entered) {
+        std::vector<MissingCall> calls;
+        for (const std::string_view call : entered) {
+            calls.push_back(normalize_missing_call(call));
+        }
+        return scan_folder(logs(), calls, [this](double percent) { progress_.push_back(percent); });
     }
     std::filesystem::path logs() const { return temp_.path() / "Logs"; }
     void write_log(std::string_view name, std::string_view text) const {
@@ -50,9 +57,26 @@ TEST(MirrorQso, GivesTheMissingStationsView) {
     header.pwwlo = "JO31AB";
     const auto fields =
         split_record("20260502;1405;PA1ABC;6;59;0012;57;01234;EX;JO22KD;215;A;B;C;D;X;Y");
-    const QsoRecord want{{"260502", "1405", "DL1XYZ", "6", "57", "1234", "59", "012", "EX",
-                          "JO31AB", "215", "A", "B", "C", ""}};
+    const QsoRecord want({"260502", "1405", "DL1XYZ", "6", "57", "1234", "59", "012", "EX",
+                          "JO31AB", "215", "A", "B", "C", ""});
     EXPECT_EQ(mirror_qso(fields, header), want);
+}
+
+TEST(MirrorQso, TurnsMixedModesRoundAndKeepsTheOthers) {
+    // 3 is "sent SSB, received CW" on the counterpart's side: the missing station sent CW.
+    struct Case {
+        std::string_view mode, want;
+    };
+    const Case cases[] = {
+        {.mode = "3", .want = "4"},   {.mode = "4", .want = "3"}, {.mode = "1", .want = "1"},
+        {.mode = "2", .want = "2"},   {.mode = "6", .want = "6"}, {.mode = "", .want = ""},
+        {.mode = "34", .want = "34"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const auto fields = split_record("260502;1405;PA1ABC;" + std::string(c.mode) + ";59;001");
+        EXPECT_EQ(mirror_qso(fields, SourceHeader{}).field(qso_field::kMode), c.want);
+    }
 }
 
 TEST(MirrorQso, TrimsSerialsOnlyOfLeadingZerosAndReadsMissingFieldsAsEmpty) {
@@ -68,10 +92,10 @@ TEST(MirrorQso, TrimsSerialsOnlyOfLeadingZerosAndReadsMissingFieldsAsEmpty) {
         SCOPED_TRACE(c.number);
         const auto fields = split_record("260502;1405;PA1ABC;1;59;" + std::string(c.number));
         const QsoRecord mirrored = mirror_qso(fields, SourceHeader{});
-        EXPECT_EQ(mirrored.fields[qso_field::kReceivedNumber], c.want);
-        EXPECT_EQ(mirrored.fields[qso_field::kSentNumber], "");
-        EXPECT_EQ(mirrored.fields[qso_field::kCall], "");
-        EXPECT_EQ(mirrored.fields[qso_field::kDate], "260502");
+        EXPECT_EQ(mirrored.field(qso_field::kReceivedNumber), c.want);
+        EXPECT_EQ(mirrored.field(qso_field::kSentNumber), "");
+        EXPECT_EQ(mirrored.field(qso_field::kCall), "");
+        EXPECT_EQ(mirrored.field(qso_field::kDate), "260502");
     }
 }
 
@@ -94,7 +118,6 @@ TEST_F(ScanLogs, FindsTheCallInAnyCaseAndRecordsWhatTheCounterpartLogged) {
     EXPECT_EQ(worked, (std::vector<std::string>{"DL1XYZ", "ON4BBB", "ON4BBB"}));
     EXPECT_EQ(result.header.tdate, "20260502;20260503");
     EXPECT_EQ(result.header.pband, "144 MHZ");
-    EXPECT_TRUE(result.unreadable.empty());
 }
 
 TEST_F(ScanLogs, ReadsLfCrLfAndCrOnlyFilesAlikeAndAFinalLineWithoutLineEnd) {
@@ -108,8 +131,8 @@ TEST_F(ScanLogs, ReadsLfCrLfAndCrOnlyFilesAlikeAndAFinalLineWithoutLineEnd) {
         const ScanResult result =
             scan_logs(temp.path() / "Logs", normalize_missing_call("PA1ABC"), {});
         ASSERT_EQ(result.records.size(), 1U);
-        EXPECT_EQ(result.records[0].fields[qso_field::kCall], "G4CCC");
-        EXPECT_EQ(result.records[0].fields[qso_field::kLocator], "IO91VL");
+        EXPECT_EQ(result.records[0].field(qso_field::kCall), "G4CCC");
+        EXPECT_EQ(result.records[0].field(qso_field::kLocator), "IO91VL");
         EXPECT_EQ(result.header.pband, "432 MHZ");
     }
 }
@@ -127,8 +150,8 @@ TEST_F(ScanLogs, TakesCallAndLocatorOnlyFromTheRecordsOwnFile) {
     std::sort(worked.begin(), worked.end());
     EXPECT_EQ(worked, (std::vector<std::string>{"DL1XYZ", "ON4BBB"}));
     for (const QsoRecord& record : result.records) {
-        const bool own_locator = record.fields[qso_field::kCall] == "DL1XYZ";
-        EXPECT_EQ(record.fields[qso_field::kLocator], own_locator ? "JO31AB" : "");
+        const bool own_locator = record.field(qso_field::kCall) == "DL1XYZ";
+        EXPECT_EQ(record.field(qso_field::kLocator), own_locator ? "JO31AB" : "");
     }
 }
 
@@ -150,10 +173,10 @@ TEST_F(ScanLogs, NamesWhatItCouldNotReadAndGoesOn) {
     std::filesystem::create_symlink(temp_.path() / "nowhere", logs() / "broken.edi");
     const auto fifo = logs() / "fifo.edi";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const ScanResult result = scan("PA1ABC");
-    EXPECT_EQ(result.records.size(), 1U);
-    ASSERT_EQ(result.unreadable.size(), 2U);
-    for (const FileProblem& problem : result.unreadable) {
+    const FolderScan scan = scan_many({"PA1ABC"});
+    EXPECT_EQ(scan.results[0].records.size(), 1U);
+    ASSERT_EQ(scan.unreadable.size(), 2U);
+    for (const FileProblem& problem : scan.unreadable) {
         EXPECT_NE(problem.path.filename(), "a.edi");
         EXPECT_FALSE(problem.reason.empty());
     }
@@ -161,10 +184,10 @@ TEST_F(ScanLogs, NamesWhatItCouldNotReadAndGoesOn) {
 }
 
 TEST_F(ScanLogs, NamesAMissingLogsFolderAndCallsNoProgress) {
-    const ScanResult result = scan("PA1ABC");
-    EXPECT_TRUE(result.records.empty());
-    ASSERT_EQ(result.unreadable.size(), 1U);
-    EXPECT_EQ(result.unreadable[0].path, logs());
+    const FolderScan scan = scan_many({"PA1ABC"});
+    EXPECT_TRUE(scan.results[0].records.empty());
+    ASSERT_EQ(scan.unreadable.size(), 1U);
+    EXPECT_EQ(scan.unreadable[0].path, logs());
     EXPECT_TRUE(progress_.empty());
 }
 

@@ -7,10 +7,10 @@
 namespace {
 
 QsoRecord record_with(std::string_view sent_number, std::string_view time) {
-    QsoRecord record;
-    record.fields[qso_field::kSentNumber] = sent_number;
-    record.fields[qso_field::kTime] = time;
-    return record;
+    QsoFields fields{};
+    fields[qso_field::kSentNumber] = sent_number;
+    fields[qso_field::kTime] = time;
+    return QsoRecord(fields);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -44,7 +44,7 @@ TEST(SortBySentNumber, PutsNumbersInValueOrderBeforeOtherTextsAndIsStable) {
     sort_by_sent_number(records);
     std::string order;
     for (const QsoRecord& record : records) {
-        order += record.fields[qso_field::kTime];
+        order += record.field(qso_field::kTime);
     }
     EXPECT_EQ(order, "cebagfidh");
 }

@@ -13,6 +13,19 @@ bool needs_quotes(std::string_view field) {
 
 }  // namespace
 
+QsoRecord::QsoRecord(const QsoFields& fields) {
+    std::size_t total = 0;
+    for (const std::string_view field : fields) {
+        total += field.size();
+    }
+    text_.reserve(std::min<std::size_t>(total, std::numeric_limits<std::uint32_t>::max()));
+    for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
+        const std::size_t room = std::numeric_limits<std::uint32_t>::max() - text_.size();
+        text_.append(fields[i].substr(0, room));
+        ends_[i] = static_cast<std::uint32_t>(text_.size());
+    }
+}
+
 std::vector<std::string> split_record(std::string_view line, std::size_t max_fields) {
     std::vector<std::string> fields;
     fields.reserve(std::min(max_fields, kQsoFieldCount));
@@ -53,11 +66,11 @@ std::vector<std::string> split_record(std::string_view line, std::size_t max_fie
 
 std::string join_record(const QsoRecord& record) {
     std::string line;
-    for (std::size_t i = 0; i < record.fields.size(); ++i) {
+    for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
         if (i > 0) {
             line += kSeparator;
         }
-        const std::string& field = record.fields[i];
+        const std::string_view field = record.field(i);
         if (!needs_quotes(field)) {
             line += field;
             continue;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -28,11 +29,26 @@ inline constexpr std::size_t kNewDxcc = 13;
 inline constexpr std::size_t kDuplicate = 14;
 }  // namespace qso_field
 
-// One QSO record: 15 text fields in REG1TEST order.
-struct QsoRecord {
-    std::array<std::string, kQsoFieldCount> fields;
+using QsoFields = std::array<std::string_view, kQsoFieldCount>;
+
+// One QSO record: 15 text fields in REG1TEST order. The fields share one block of text, so that a
+// run holding a whole contest's worth of records keeps them small; a record's fields together
+// keep at most 4 GiB, and a field beyond that is cut.
+class QsoRecord {
+public:
+    QsoRecord() = default;  // 15 empty fields
+    explicit QsoRecord(const QsoFields& fields);
+
+    [[nodiscard]] std::string_view field(std::size_t index) const {
+        const std::uint32_t start = index == 0 ? 0 : ends_[index - 1];
+        return std::string_view(text_).substr(start, ends_[index] - start);
+    }
 
     friend bool operator==(const QsoRecord&, const QsoRecord&) = default;
+
+private:
+    std::string text_;                                  // the fields one after another
+    std::array<std::uint32_t, kQsoFieldCount> ends_{};  // where each field ends in text_
 };
 
 // Splits a record line (without its line end) at ";" into as many fields as it holds. A field that

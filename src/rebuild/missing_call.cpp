@@ -1,6 +1,7 @@
 #include "rebuild/missing_call.h"
 
 #include "logformat/text.h"
+#include "rebuild/call_fields.h"
 
 namespace {
 
@@ -22,21 +23,7 @@ MissingCall normalize_missing_call(std::string_view entered) {
 }
 
 bool matches_missing_call(std::string_view upper_line, const MissingCall& call) {
-    if (call.base.empty() || !is_record_line(upper_line)) {
-        return false;
-    }
-    // Both forms share ";base"; what follows it decides.
-    for (auto hit = upper_line.find(call.base, 1); hit != std::string_view::npos;
-         hit = upper_line.find(call.base, hit + 1)) {
-        if (upper_line[hit - 1] != ';') {
-            continue;
-        }
-        const std::string_view rest = upper_line.substr(hit + call.base.size());
-        if (rest.starts_with(';') || rest.starts_with("/P;")) {
-            return true;
-        }
-    }
-    return false;
+    return is_record_line(upper_line) && names_call(upper_line, call.base);
 }
 
 std::string file_name_stem(std::string_view text) {

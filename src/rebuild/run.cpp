@@ -1,10 +1,12 @@
 #include "rebuild/run.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "audit/audit.h"
 #include "rebuild/band.h"
 #include "rebuild/missing_call.h"
 #include "rebuild/writer.h"
@@ -17,27 +19,41 @@ constexpr std::string_view kLogExtension = ".txt";
 // and the records it holds.
 struct BandLog {
     std::string label;
+    std::string band;  // the band key its records share, "" when they name none
     ScanResult scan;
 };
+
+std::string label_of(std::string_view band) {
+    return band_file_label(band_key(band));
+}
 
 // A log claims one band, so QSOs of two or more known bands go into one log per band. Records
 // from files that name no band join the single log beside one known band, and get a log of their
 // own only beside two or more. Bands are told apart by the label their log is named after: two
 // band values that give the same file name share that log instead of overwriting each other.
+// Near misses go with the log of their band; beside one known band, those of other bands go.
 std::vector<BandLog> split_by_band(ScanResult scan) {
     std::vector<std::string> labels;
     labels.reserve(scan.records.size());
     std::unordered_set<std::string> known_labels;
     for (const std::string& band : scan.record_bands) {
-        const std::string key = band_key(band);
-        labels.push_back(band_file_label(key));
-        if (!key.empty()) {
+        labels.push_back(label_of(band));
+        if (!band_key(band).empty()) {
             known_labels.insert(labels.back());
         }
     }
     if (known_labels.size() < 2) {
+        std::erase_if(scan.near_misses, [&known_labels](const NearMiss& near) {
+            return !band_key(near.band).empty() && !known_labels.empty() &&
+                   !known_labels.contains(label_of(near.band));
+        });
+        const auto known =
+            std::find_if(scan.record_bands.begin(), scan.record_bands.end(),
+                         [](const std::string& band) { return !band_key(band).empty(); });
         std::vector<BandLog> single;
-        single.push_back({.label = {}, .scan = std::move(scan)});
+        single.push_back({.label = {},
+                          .band = known == scan.record_bands.end() ? "" : band_key(*known),
+                          .scan = std::move(scan)});
         return single;
     }
 
@@ -46,7 +62,7 @@ std::vector<BandLog> split_by_band(ScanResult scan) {
     for (std::size_t i = 0; i < scan.records.size(); ++i) {
         const auto [group, added] = group_of_label.try_emplace(labels[i], logs.size());
         if (added) {
-            BandLog log{.label = labels[i], .scan = {}};
+            BandLog log{.label = labels[i], .band = band_key(scan.record_bands[i]), .scan = {}};
             log.scan.header.tdate = scan.header.tdate;
             logs.push_back(std::move(log));
         }
@@ -58,28 +74,70 @@ std::vector<BandLog> split_by_band(ScanResult scan) {
             part.header.pband = scan.record_bands[i];
         }
         part.record_bands.push_back(std::move(scan.record_bands[i]));
+        part.origins.push_back(scan.origins[i]);
+    }
+    for (NearMiss& near : scan.near_misses) {
+        const auto group = group_of_label.find(label_of(near.band));
+        if (group != group_of_label.end()) {
+            logs[group->second].scan.near_misses.push_back(std::move(near));
+        }
     }
     return logs;
 }
 
+LogAudit audit_band_log(const ScanResult& scan, const FolderFacts& facts) {
+    const std::string header_locator = most_frequent(scan.logged_locators);
+    return audit_log({.records = scan.records,
+                      .logged_locators = scan.logged_locators,
+                      .origins = scan.origins,
+                      .near_misses = scan.near_misses,
+                      .duplicates = facts.duplicates,
+                      .file_names = facts.file_names,
+                      .stations_with_logs = facts.stations_with_logs,
+                      .header_locator = header_locator});
+}
+
 }  // namespace
 
-RunOutcome run_rebuild(std::string_view entered, const ProgressSink& progress,
-                       const RunOptions& options) {
-    RunOutcome outcome;
-    const MissingCall call = normalize_missing_call(entered);
-    if (call.base.empty()) {
-        return outcome;
+FolderFacts facts_of(const FolderScan& scan) {
+    FolderFacts facts;
+    for (const SourceFile& file : scan.files) {
+        facts.file_names.push_back(file.path.filename().string());
+        if (!file.station.empty()) {
+            facts.stations_with_logs.push_back(file.station);
+        }
     }
-    ScanResult scan = scan_logs(options.logs_folder, call, progress);
-    outcome.unreadable = std::move(scan.unreadable);
-    outcome.qso_count = scan.records.size();
-    if (scan.records.empty()) {
-        return outcome;
+    std::sort(facts.stations_with_logs.begin(), facts.stations_with_logs.end());
+    facts.stations_with_logs.erase(
+        std::unique(facts.stations_with_logs.begin(), facts.stations_with_logs.end()),
+        facts.stations_with_logs.end());
+    facts.duplicates = scan.duplicates;
+    std::unordered_set<std::filesystem::path::string_type> unreadable;
+    for (const FileProblem& problem : scan.unreadable) {
+        unreadable.insert(problem.path.native());
     }
+    for (const SourceFile& file : scan.files) {
+        if (!file.is_log && !unreadable.contains(file.path.native())) {
+            facts.not_logs.push_back(file.path);
+        }
+    }
+    return facts;
+}
 
+RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const FolderScan& scan,
+                              const FolderFacts& facts, const RunOptions& options) {
+    RunOutcome outcome;
+    for (const SourceFile& file : scan.files) {
+        if (file.station == call.base) {
+            outcome.own_logs.push_back(file.path);
+        }
+    }
+    outcome.qso_count = found.records.size();
+    if (found.records.empty()) {
+        return outcome;
+    }
     const std::string stem = file_name_stem(call.base);
-    for (const BandLog& log : split_by_band(std::move(scan))) {
+    for (BandLog& log : split_by_band(std::move(found))) {
         const std::string name =
             stem + (log.label.empty() ? "" : "_" + log.label) + std::string(kLogExtension);
         const std::filesystem::path target = options.output_folder / name;
@@ -88,6 +146,23 @@ RunOutcome run_rebuild(std::string_view entered, const ProgressSink& progress,
         } else {
             outcome.written.push_back(target);
         }
+        outcome.logs.push_back(
+            {.path = target, .band = log.band, .audit = audit_band_log(log.scan, facts)});
     }
+    return outcome;
+}
+
+RunOutcome run_rebuild(std::string_view entered, const ProgressSink& progress,
+                       const RunOptions& options) {
+    const MissingCall call = normalize_missing_call(entered);
+    if (call.base.empty()) {
+        return {};
+    }
+    FolderScan scan = scan_folder(options.logs_folder, std::span(&call, 1), progress);
+    const FolderFacts facts = facts_of(scan);
+    RunOutcome outcome =
+        write_rebuilt_logs(call, std::move(scan.results.front()), scan, facts, options);
+    outcome.unreadable = std::move(scan.unreadable);
+    outcome.not_logs = facts.not_logs;
     return outcome;
 }

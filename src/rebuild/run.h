@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "audit/findings.h"
 #include "rebuild/file_io.h"
 #include "rebuild/scan.h"
 
@@ -15,18 +17,47 @@ struct RunOptions {
     std::filesystem::path output_folder;
 };
 
+// One rebuilt log of a call, written or not, and what the audit found in it.
+struct RebuiltLog {
+    std::filesystem::path path;  // where it was written, or was to be
+    std::string band;            // its band (band_key of its "PBand="), "" when none
+    LogAudit audit;
+};
+
 // What a run did: the QSOs found, the files written, and every file it could not read or write.
 struct RunOutcome {
     std::size_t qso_count = 0;
     std::vector<std::filesystem::path> written;
     std::vector<FileProblem> unreadable;
     std::vector<FileProblem> unwritten;
+    std::vector<RebuiltLog> logs;                 // each log rebuilt, with its audit
+    std::vector<std::filesystem::path> not_logs;  // files in Logs that are no contest log
+    std::vector<std::filesystem::path> own_logs;  // logs the station handed in itself
 
+    // Files that are no contest log are named, but are no failure.
     [[nodiscard]] bool ok() const { return unreadable.empty() && unwritten.empty(); }
 };
 
 // Rebuilds the log of the entered call: scans the logs, and when it finds QSOs writes CALL.txt
 // (the base made safe as a file name) into the output folder. When the QSOs found span two or more
-// bands it writes one log per band, CALL_BAND.txt, instead. Finding nothing writes nothing.
+// bands it writes one log per band, CALL_BAND.txt, instead. Each log is audited. Finding nothing
+// writes nothing.
 [[nodiscard]] RunOutcome run_rebuild(std::string_view entered, const ProgressSink& progress,
                                      const RunOptions& options = {});
+
+// What the logs of every call found in one reading of the folder are audited against.
+struct FolderFacts {
+    std::vector<std::string> file_names;          // by entry, as RecordOrigin::file counts
+    std::vector<std::string> stations_with_logs;  // the stations of the folder's logs, sorted
+    std::vector<DuplicateLog> duplicates;
+    std::vector<std::filesystem::path> not_logs;
+};
+
+[[nodiscard]] FolderFacts facts_of(const FolderScan& scan);
+
+// The part of a run after the scan: writes the rebuilt logs of `call` from what the scan found
+// for it, one per band when they span several, and audits each. The outcome holds the QSOs, the
+// logs written or not, the audits and the station's own logs, but not the folder's problems.
+[[nodiscard]] RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found,
+                                            const FolderScan& scan, const FolderFacts& facts,
+                                            const RunOptions& options);

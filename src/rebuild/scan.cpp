@@ -1,339 +1,289 @@
 #include "rebuild/scan.h"
 
 #include <algorithm>
-#include <string_view>
-#include <system_error>
+#include <iterator>
+#include <thread>
 
-#include "logformat/text.h"
+#include "rebuild/call_fields.h"
+#include "rebuild/call_finder.h"
+#include "rebuild/call_index.h"
+#include "rebuild/duplicate_logs.h"
+#include "rebuild/log_walk.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTdateKey = "TDATE=";
-constexpr std::string_view kPcallKey = "PCALL=";
-constexpr std::string_view kPbandKey = "PBAND=";
-constexpr std::string_view kPwwloKey = "PWWLO=";
+constexpr std::size_t kDateChars = 6;
+constexpr std::string_view kSentSsbReceivedCw = "3";
+constexpr std::string_view kSentCwReceivedSsb = "4";
 
 // Field `index` of a split line; a short line's missing fields read as empty.
-std::string field_or_empty(const std::vector<std::string>& fields, std::size_t index) {
-    return index < fields.size() ? fields[index] : std::string();
+std::string_view field_or_empty(const std::vector<std::string>& fields, std::size_t index) {
+    return index < fields.size() ? std::string_view(fields[index]) : std::string_view();
 }
 
 // The last `count` characters of `text`, or all of it when shorter.
-std::string last_chars(const std::string& text, std::size_t count) {
+std::string_view last_chars(std::string_view text, std::size_t count) {
     return text.size() > count ? text.substr(text.size() - count) : text;
 }
 
 // A serial number longer than three digits loses leading zeros only, down to three: "0012" gives
 // "012", while "1234" and "12" stay as they are.
-std::string trim_serial(std::string serial) {
+std::string_view trim_serial(std::string_view serial) {
     constexpr std::size_t kSerialDigits = 3;
-    std::size_t zeros = 0;
-    while (serial.size() - zeros > kSerialDigits && serial[zeros] == '0') {
-        ++zeros;
+    while (serial.size() > kSerialDigits && serial.front() == '0') {
+        serial.remove_prefix(1);
     }
-    serial.erase(0, zeros);
     return serial;
 }
 
-struct ListedEntry {
-    fs::path path;
-    bool regular = false;
-    std::error_code status_error;
+// The mode as the other side of the QSO logs it: only the mixed modes differ.
+std::string_view mirrored_mode(std::string_view mode) {
+    if (mode == kSentSsbReceivedCw) {
+        return kSentCwReceivedSsb;
+    }
+    if (mode == kSentCwReceivedSsb) {
+        return kSentSsbReceivedCw;
+    }
+    return mode;
+}
+
+// What reading one file gave, when files are read side by side: the file itself, its own last
+// header values, and for each call that found something there, what it found.
+struct FilePart {
+    bool read = false;
+    SourceFile file;
+    SourceHeader header;
+    std::vector<std::pair<std::uint32_t, ScanResult>> found;
+
+    ScanResult& result_for(std::uint32_t call) {
+        const auto it = std::find_if(found.begin(), found.end(),
+                                     [call](const auto& part) { return part.first == call; });
+        return it != found.end() ? it->second : found.emplace_back(call, ScanResult{}).second;
+    }
 };
 
-// Everything directly inside `folder` that is not a folder, in listing order.
-std::vector<ListedEntry> list_folder(const fs::path& folder, std::vector<FileProblem>& problems) {
-    std::vector<ListedEntry> entries;
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        // The listing knows the type of everything but links, so only links cost a look-up.
-        ListedEntry entry{.path = it->path(), .regular = false, .status_error = {}};
-        if (it->is_directory(entry.status_error)) {
+// What one worker keeps from file to file, so that lines do not allocate.
+struct Scratch {
+    std::string line;
+    std::vector<std::uint32_t> named;
+    std::vector<std::uint32_t> near;
+};
+
+// Adds a record line's QSO to `result`: mirrored, with what the counterpart logged and where.
+void take_record(ScanResult& result, const std::vector<std::string>& fields,
+                 const RecordContext& context, RecordOrigin origin) {
+    result.records.push_back(mirror_qso(fields, context.header));
+    result.logged_calls.emplace_back(field_or_empty(fields, qso_field::kCall));
+    result.logged_locators.emplace_back(field_or_empty(fields, qso_field::kLocator));
+    result.record_bands.emplace_back(context.band);
+    result.origins.push_back(origin);
+}
+
+void take_near_miss(ScanResult& result, const std::vector<std::string>& fields,
+                    std::string_view worked_field, const RecordContext& context,
+                    RecordOrigin origin) {
+    namespace f = qso_field;
+    result.near_misses.push_back({
+        .origin = origin,
+        .logged_call = std::string(worked_field),
+        .station = context.header.pcall.value_or(std::string()),
+        .date = std::string(last_chars(field_or_empty(fields, f::kDate), kDateChars)),
+        .time = std::string(field_or_empty(fields, f::kTime)),
+        .received_serial = std::string(trim_serial(field_or_empty(fields, f::kReceivedNumber))),
+        .band = std::string(context.band),
+    });
+}
+
+// One call: every line it names, and every line whose worked call is one edit from it.
+class OneCall {
+public:
+    explicit OneCall(const MissingCall& call)
+        : base_(call.base), near_sought_(call.base.size() >= kShortestNearCall) {}
+
+    void match(std::string_view upper_line, std::string_view worked_field,
+               std::vector<std::uint32_t>& named, std::vector<std::uint32_t>& near) {
+        if (names_call(upper_line, base_)) {
+            named.push_back(0);
+        }
+        if (near_sought_ && one_edit_apart(plain_call(worked_field), base_)) {
+            near.push_back(0);
+        }
+    }
+
+private:
+    std::string_view base_;
+    bool near_sought_;
+};
+
+// Many calls, one worker's share: the same two questions asked of an index.
+class ManyCalls {
+public:
+    explicit ManyCalls(const CallIndex& index) : index_(index), memo_(index) {}
+
+    void match(std::string_view upper_line, std::string_view worked_field,
+               std::vector<std::uint32_t>& named, std::vector<std::uint32_t>& near) {
+        index_.named_in(upper_line, named);
+        const std::vector<std::uint32_t>& near_calls = memo_.near_to(plain_call(worked_field));
+        near.insert(near.end(), near_calls.begin(), near_calls.end());
+    }
+
+private:
+    const CallIndex& index_;
+    NearCallMemo memo_;
+};
+
+// Reads one file's text: the lines `finder` picks, judged by `matcher`, whose findings go to
+// result_for(call). Returns what the walk learnt of the file.
+template <typename Finder, typename Matcher, typename ResultFor>
+SourceFile scan_text(std::string_view text, std::uint32_t entry, Finder& finder, Matcher& matcher,
+                     SourceHeader& header, Scratch& scratch, ResultFor&& result_for) {
+    return walk_log(text, finder, header, scratch.line,
+                    [&](std::string_view line, const RecordContext& context) {
+                        if (!context.header.pcall) {
+                            return;
+                        }
+                        scratch.named.clear();
+                        scratch.near.clear();
+                        const std::string_view worked = worked_call_field(line);
+                        matcher.match(line, worked, scratch.named, scratch.near);
+                        if (scratch.named.empty() && scratch.near.empty()) {
+                            return;
+                        }
+                        const RecordOrigin origin{.file = entry, .line = context.line};
+                        const std::vector<std::string> fields = split_record(line, kQsoFieldCount);
+                        for (const std::uint32_t call : scratch.named) {
+                            take_record(result_for(call), fields, context, origin);
+                        }
+                        for (const std::uint32_t call : scratch.near) {
+                            take_near_miss(result_for(call), fields, worked, context, origin);
+                        }
+                    });
+}
+
+template <typename T>
+void move_append(std::vector<T>& to, std::vector<T>& from) {
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+// Puts the parts of files read side by side together in listing order, as one reading in that
+// order would have: the header's tdate and pband are the last met in any file, pcall and pwwlo
+// the last file's.
+void merge_parts(std::vector<FilePart>& parts, FolderScan& scan) {
+    SourceHeader header;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        FilePart& part = parts[i];
+        scan.files[i] = std::move(part.file);
+        for (auto& [call, found] : part.found) {
+            ScanResult& result = scan.results[call];
+            move_append(result.records, found.records);
+            move_append(result.logged_calls, found.logged_calls);
+            move_append(result.logged_locators, found.logged_locators);
+            move_append(result.record_bands, found.record_bands);
+            move_append(result.origins, found.origins);
+            move_append(result.near_misses, found.near_misses);
+        }
+        part.found.clear();
+        if (!part.read) {
             continue;
         }
-        if (!entry.status_error) {
-            entry.regular = it->is_regular_file(entry.status_error);
+        for (auto slot : {&SourceHeader::tdate, &SourceHeader::pband}) {
+            if (part.header.*slot) {
+                header.*slot = std::move(part.header.*slot);
+            }
         }
-        entries.push_back(std::move(entry));
+        header.pcall = std::move(part.header.pcall);
+        header.pwwlo = std::move(part.header.pwwlo);
     }
-    if (error) {
-        problems.push_back({.path = folder, .reason = error.message()});
+    for (ScanResult& result : scan.results) {
+        result.header = header;
     }
-    return entries;
 }
 
-// Why an entry is not read, or nothing when it is a regular file. FIFOs and devices are never
-// opened: reading one could wait forever.
-std::optional<std::string> unreadable_reason(const ListedEntry& entry) {
-    if (entry.status_error) {
-        return entry.status_error.message();
-    }
-    if (!entry.regular) {
-        return std::string(kNotRegularFile);
-    }
-    return std::nullopt;
+unsigned worker_count() {
+    constexpr unsigned kMostWorkers = 8;
+    return std::clamp(std::thread::hardware_concurrency(), 1U, kMostWorkers);
 }
-
-bool is_line_end(char c) {
-    return c == '\r' || c == '\n';
-}
-
-std::size_t line_start_before(std::string_view text, std::size_t pos) {
-    while (pos > 0 && !is_line_end(text[pos - 1])) {
-        --pos;
-    }
-    return pos;
-}
-
-std::size_t line_end_from(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && !is_line_end(text[pos])) {
-        ++pos;
-    }
-    return pos;
-}
-
-// The start of the next line, at or after the line start `from`, whose sixth byte is "=": only
-// such a line can hold one of the header keys. "=" is rare in a log, so this skips most of it.
-std::size_t next_keyed_line(std::string_view text, std::size_t from) {
-    constexpr std::size_t kKeyLetters = 5;
-    for (auto equals = text.find('=', from + kKeyLetters); equals != std::string_view::npos;
-         equals = text.find('=', equals + 1)) {
-        const std::size_t start = equals - kKeyLetters;
-        if ((start == 0 || is_line_end(text[start - 1])) && line_end_from(text, start) > equals) {
-            return start;
-        }
-    }
-    return std::string_view::npos;
-}
-
-// Finds the missing call in raw log text, a-z and A-Z alike, where it stands as a field: ";" before
-// it, ";" or "/P;" after it. Most of the text is ruled out by comparing the call's first and last
-// bytes over fixed blocks, a loop the compiler turns into vector instructions; the few candidates
-// left are then compared byte by byte.
-class CallFinder {
-public:
-    explicit CallFinder(std::string_view base) : base_(base) {
-        // A call that holds a line end can never lie within one line.
-        if (base_.empty() || base_.find_first_of("\r\n") != std::string::npos) {
-            base_.clear();
-            return;
-        }
-        first_ = anchor_for(base_.front());
-        last_ = anchor_for(base_.back());
-    }
-
-    // The position of the next such call at or after `from`, or npos.
-    [[nodiscard]] std::size_t next_field(std::string_view text, std::size_t from) const {
-        for (auto pos = next_candidate(text, from); pos != std::string_view::npos;
-             pos = next_candidate(text, pos + 1)) {
-            if (pos > 0 && text[pos - 1] == ';' && ends_field(text.substr(pos + base_.size()))) {
-                return pos;
-            }
-        }
-        return std::string_view::npos;
-    }
-
-private:
-    // A letter compares with its bit 0x20 masked off, so that its two cases alike give the
-    // upper-case letter; every other byte compares whole.
-    struct Anchor {
-        unsigned char value;
-        unsigned char mask;
-    };
-    static Anchor anchor_for(char c) {
-        const bool letter = c >= 'A' && c <= 'Z';
-        return {static_cast<unsigned char>(c), static_cast<unsigned char>(letter ? 0xDF : 0xFF)};
-    }
-
-    static bool ends_field(std::string_view rest) {
-        return rest.starts_with(';') || (rest.size() >= 3 && rest[0] == '/' &&
-                                         ascii_upper(rest[1]) == 'P' && rest[2] == ';');
-    }
-
-    // Zero when the call's first and last bytes stand where a call starting at `pos` puts them.
-    [[nodiscard]] unsigned char anchor_mismatch(const unsigned char* bytes, std::size_t pos) const {
-        return static_cast<unsigned char>(
-            ((bytes[pos] & first_.mask) ^ first_.value) |
-            ((bytes[pos + base_.size() - 1] & last_.mask) ^ last_.value));
-    }
-
-    [[nodiscard]] bool equals_at(std::string_view text, std::size_t pos) const {
-        for (std::size_t i = 0; i < base_.size(); ++i) {
-            if (ascii_upper(text[pos + i]) != base_[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    [[nodiscard]] std::size_t next_candidate(std::string_view text, std::size_t from) const {
-        if (base_.empty() || text.size() < base_.size()) {
-            return std::string_view::npos;
-        }
-        const std::size_t end = text.size() - base_.size() + 1;  // one past the last start
-        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-        constexpr std::size_t kBlock = 64;
-        std::size_t pos = from;
-        for (; pos + kBlock <= end; pos += kBlock) {
-            unsigned char least = 0xFF;
-            for (std::size_t i = 0; i < kBlock; ++i) {
-                least = std::min(least, anchor_mismatch(bytes, pos + i));
-            }
-            if (least != 0) {
-                continue;
-            }
-            for (std::size_t i = pos; i < pos + kBlock; ++i) {
-                if (anchor_mismatch(bytes, i) == 0 && equals_at(text, i)) {
-                    return i;
-                }
-            }
-        }
-        for (; pos < end; ++pos) {
-            if (anchor_mismatch(bytes, pos) == 0 && equals_at(text, pos)) {
-                return pos;
-            }
-        }
-        return std::string_view::npos;
-    }
-
-    std::string base_;  // empty when nothing can match
-    Anchor first_{};
-    Anchor last_{};
-};
-
-// Reads the files of one scan. Only two kinds of line matter: header lines that may hold one of
-// the four keys, and record lines that name the missing call. Both are found without walking the
-// text line by line, and taken in the order they stand in the file.
-class LogScanner {
-public:
-    LogScanner(const MissingCall& call, ScanResult& result) : finder_(call.base), result_(result) {}
-
-    void scan_file(std::string_view text) {
-        result_.header.pcall.reset();
-        result_.header.pwwlo.reset();
-        file_band_.reset();
-        std::size_t keyed = next_keyed_line(text, 0);
-        std::size_t named = next_named_line(text, 0);
-        while (keyed != std::string_view::npos || named != std::string_view::npos) {
-            if (keyed < named) {
-                const std::size_t end = line_end_from(text, keyed);
-                remember_header_value(upper_cased(text.substr(keyed, end - keyed)));
-                keyed = next_keyed_line(text, end);
-            } else {
-                const std::size_t end = line_end_from(text, named);
-                take_record(upper_cased(text.substr(named, end - named)));
-                named = next_named_line(text, end);
-            }
-        }
-    }
-
-private:
-    // The start of the next record line that names the call, at or after `from`.
-    std::size_t next_named_line(std::string_view text, std::size_t from) const {
-        for (auto hit = finder_.next_field(text, from); hit != std::string_view::npos;
-             hit = finder_.next_field(text, from)) {
-            const std::size_t start = line_start_before(text, hit);
-            if (is_record_line(text.substr(start))) {
-                return start;
-            }
-            from = line_end_from(text, hit);
-        }
-        return std::string_view::npos;
-    }
-
-    std::string_view upper_cased(std::string_view line) {
-        line_.assign(line);
-        ascii_upper_in_place(line_);
-        return line_;
-    }
-
-    void take_record(std::string_view upper_line) {
-        if (!result_.header.pcall) {
-            return;
-        }
-        const std::vector<std::string> fields = split_record(upper_line, kQsoFieldCount);
-        result_.records.push_back(mirror_qso(fields, result_.header));
-        result_.logged_calls.push_back(field_or_empty(fields, qso_field::kCall));
-        result_.logged_locators.push_back(field_or_empty(fields, qso_field::kLocator));
-        result_.record_bands.push_back(file_band_.value_or(std::string()));
-    }
-
-    void remember_header_value(std::string_view line) {
-        const auto store = [&line](std::string_view key, std::optional<std::string>& slot) {
-            if (!line.starts_with(key)) {
-                return false;
-            }
-            slot = std::string(line.substr(key.size()));
-            return true;
-        };
-        SourceHeader& header = result_.header;
-        if (store(kTdateKey, header.tdate) || store(kPcallKey, header.pcall) ||
-            store(kPwwloKey, header.pwwlo)) {
-            return;
-        }
-        if (store(kPbandKey, header.pband)) {
-            file_band_ = header.pband;
-        }
-    }
-
-    CallFinder finder_;
-    ScanResult& result_;
-    std::optional<std::string> file_band_;
-    std::string line_;  // the line being read, upper-cased; reused so that no line allocates
-};
 
 }  // namespace
 
 QsoRecord mirror_qso(const std::vector<std::string>& fields, const SourceHeader& header) {
     const auto field = [&fields](std::size_t index) { return field_or_empty(fields, index); };
-    constexpr std::size_t kDateChars = 6;
     namespace f = qso_field;
-    QsoRecord mirrored;
-    auto& out = mirrored.fields;
+    QsoFields out{};
     out[f::kDate] = last_chars(field(f::kDate), kDateChars);
     out[f::kTime] = field(f::kTime);
-    out[f::kCall] = header.pcall.value_or(std::string());
-    out[f::kMode] = field(f::kMode);
+    out[f::kCall] = header.pcall ? std::string_view(*header.pcall) : "";
+    out[f::kMode] = mirrored_mode(field(f::kMode));
     out[f::kSentRst] = field(f::kReceivedRst);
     out[f::kSentNumber] = trim_serial(field(f::kReceivedNumber));
     out[f::kReceivedRst] = field(f::kSentRst);
     out[f::kReceivedNumber] = trim_serial(field(f::kSentNumber));
     out[f::kReceivedExchange] = field(f::kReceivedExchange);
-    out[f::kLocator] = header.pwwlo.value_or(std::string());
+    out[f::kLocator] = header.pwwlo ? std::string_view(*header.pwwlo) : "";
     out[f::kPoints] = field(f::kPoints);
     out[f::kNewExchange] = field(f::kNewExchange);
     out[f::kNewLocator] = field(f::kNewLocator);
     out[f::kNewDxcc] = field(f::kNewDxcc);
-    return mirrored;
+    return QsoRecord(out);
+}
+
+FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> calls,
+                       const ProgressSink& progress) {
+    FolderScan scan;
+    scan.results.resize(calls.size());
+    if (std::all_of(calls.begin(), calls.end(),
+                    [](const MissingCall& call) { return call.base.empty(); })) {
+        return scan;
+    }
+    const FolderListing listing = list_log_folder(folder);
+    const auto entries = static_cast<std::uint32_t>(listing.entries.size());
+    scan.files.resize(entries);
+    std::vector<FileProblem> unreadable;
+    if (calls.size() == 1) {
+        // In listing order, straight into the one result.
+        CallFinder finder(calls.front().base);
+        OneCall matcher(calls.front());
+        Scratch scratch;
+        ScanResult& result = scan.results.front();
+        const auto result_for = [&result](std::uint32_t) -> ScanResult& { return result; };
+        unreadable = read_listed_files(
+            listing, 1,
+            [&](unsigned, std::uint32_t entry, std::string_view text) {
+                scan.files[entry] =
+                    scan_text(text, entry, finder, matcher, result.header, scratch, result_for);
+            },
+            progress);
+    } else {
+        const CallIndex index(calls);
+        const unsigned workers = worker_count();
+        std::vector<ManyCalls> matchers(workers, ManyCalls(index));
+        std::vector<Scratch> scratches(workers);
+        std::vector<FilePart> parts(entries);
+        unreadable = read_listed_files(
+            listing, workers,
+            [&](unsigned worker, std::uint32_t entry, std::string_view text) {
+                FilePart& part = parts[entry];
+                EveryRecordLine finder;
+                part.read = true;
+                part.file = scan_text(
+                    text, entry, finder, matchers[worker], part.header, scratches[worker],
+                    [&part](std::uint32_t call) -> ScanResult& { return part.result_for(call); });
+            },
+            progress);
+        merge_parts(parts, scan);
+    }
+    for (std::uint32_t entry = 0; entry < entries; ++entry) {
+        scan.files[entry].path = listing.entries[entry].path;
+    }
+    scan.unreadable = listing.problems;
+    move_append(scan.unreadable, unreadable);
+    fold_duplicate_logs(scan);
+    return scan;
 }
 
 ScanResult scan_logs(const fs::path& folder, const MissingCall& call,
                      const ProgressSink& progress) {
-    ScanResult result;
-    if (call.base.empty()) {
-        return result;
-    }
-    const std::vector<ListedEntry> entries = list_folder(folder, result.unreadable);
-    LogScanner scanner(call, result);
-    std::string text;
-    double percent = 0.0;
-    for (const ListedEntry& entry : entries) {
-        auto reason = unreadable_reason(entry);
-        if (!reason) {
-            reason = read_whole_file(entry.path, text);
-        }
-        if (reason) {
-            result.unreadable.push_back({.path = entry.path, .reason = std::move(*reason)});
-        } else {
-            scanner.scan_file(text);
-        }
-        percent += 100.0 / static_cast<double>(entries.size());
-        if (progress) {
-            progress(percent);
-        }
-    }
-    return result;
+    return std::move(scan_folder(folder, std::span(&call, 1), progress).results.front());
 }

@@ -112,7 +112,7 @@ std::string most_frequent(const std::vector<std::string>& values) {
 
 void sort_by_sent_number(std::vector<QsoRecord>& records) {
     std::stable_sort(records.begin(), records.end(), [](const QsoRecord& a, const QsoRecord& b) {
-        return sent_number_less(a.fields[qso_field::kSentNumber], b.fields[qso_field::kSentNumber]);
+        return sent_number_less(a.field(qso_field::kSentNumber), b.field(qso_field::kSentNumber));
     });
 }
 

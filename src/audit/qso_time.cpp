@@ -1,0 +1,71 @@
+#include "audit/qso_time.h"
+
+#include <charconv>
+
+namespace {
+
+// The value of `text` when it is `digits` decimal digits and nothing else.
+std::optional<int> fixed_digits(std::string_view text, std::size_t digits) {
+    int value = 0;
+    if (text.size() != digits) {
+        return std::nullopt;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool is_leap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int days_in_month(int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap(year) ? 29 : kDays[month - 1];
+}
+
+// Days from 2000-01-01 to the given day of the years 2000 to 2099.
+std::int64_t days_since_2000(int year, int month, int day) {
+    std::int64_t days = 0;
+    for (int y = 2000; y < year; ++y) {
+        days += is_leap(y) ? 366 : 365;
+    }
+    for (int m = 1; m < month; ++m) {
+        days += days_in_month(year, m);
+    }
+    return days + day - 1;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> qso_minutes(std::string_view date, std::string_view time) {
+    const auto yy = fixed_digits(date.substr(0, 2), 2);
+    const auto mm = fixed_digits(date.size() == 6 ? date.substr(2, 2) : "", 2);
+    const auto dd = fixed_digits(date.size() == 6 ? date.substr(4, 2) : "", 2);
+    const auto hh = fixed_digits(time.size() == 4 ? time.substr(0, 2) : "", 2);
+    const auto mi = fixed_digits(time.size() == 4 ? time.substr(2, 2) : "", 2);
+    if (!yy || !mm || !dd || !hh || !mi) {
+        return std::nullopt;
+    }
+    const int year = 2000 + *yy;
+    if (*mm < 1 || *mm > 12 || *dd < 1 || *dd > days_in_month(year, *mm) || *hh > 23 || *mi > 59) {
+        return std::nullopt;
+    }
+    constexpr std::int64_t kMinutesPerDay = 24 * 60;
+    return days_since_2000(year, *mm, *dd) * kMinutesPerDay + *hh * 60 + *mi;
+}
+
+std::string qso_time_text(std::string_view date, std::string_view time) {
+    return std::string(date) + " " + std::string(time);
+}
+
+std::optional<std::uint32_t> serial_number(std::string_view text) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// How a record line names a call: as a field of its own, between two ";", taken as the raw text
+// stands (a quoted field names nothing), with or without a final "/P".
+
+// Calls on_field for each field of `line` that has a ";" on both sides. A plain loop: record
+// fields are a few bytes long, too short for a library search to pay.
+template <typename OnField>
+void for_each_inner_field(std::string_view line, OnField&& on_field) {
+    std::size_t start = std::string_view::npos;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != ';') {
+            continue;
+        }
+        if (start != std::string_view::npos) {
+            on_field(line.substr(start, i - start));
+        }
+        start = i + 1;
+    }
+}
+
+// The call a field names: the field without one final "/P".
+[[nodiscard]] std::string_view plain_call(std::string_view field);
+
+// True when an upper-cased line names the upper-cased `base` as a field, plainly or with "/P".
+[[nodiscard]] bool names_call(std::string_view upper_line, std::string_view base);
+
+// The worked-call field of a record line: the text between its second and third ";". Empty when
+// the line has fewer.
+[[nodiscard]] std::string_view worked_call_field(std::string_view line);
+
+// The shortest call for which records one edit away are sought: below it, one edit from the call
+// is almost any short field.
+inline constexpr std::size_t kShortestNearCall = 3;
+
+// True when `a` becomes `b` by exactly one edit: one character changed, added or dropped, or two
+// neighbouring characters swapped.
+[[nodiscard]] bool one_edit_apart(std::string_view a, std::string_view b);

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "logformat/text.h"
+#include "rebuild/log_text.h"
+#include "rebuild/scan.h"
+
+// What a walk over one log knows when it meets a record line.
+struct RecordContext {
+    const SourceHeader& header;  // pcall and pwwlo of this file so far
+    std::string_view band;       // this file's last "PBand=" value so far, "" when none yet
+    std::uint32_t line = 0;      // the record line's 1-based number
+};
+
+// Stores the value of an upper-cased header line in `header` when its key is one of the four a
+// scan keeps; "PBAND=" goes to `file_band` too.
+void remember_header_line(std::string_view upper_line, SourceHeader& header,
+                          std::optional<std::string>& file_band);
+
+// What a walk learnt of a file, from its last "PCALL=" and "PBAND=" values and whether it held a
+// record line.
+[[nodiscard]] SourceFile describe_file(const std::optional<std::string>& pcall,
+                                       const std::optional<std::string>& band, bool has_record);
+
+// Walks one log's text: its header lines and the record lines `finder` picks, in the order they
+// stand, each upper-cased into `line` (kept from file to file, so that no line allocates).
+// `header` is the scan's own: pcall and pwwlo start empty for this file, tdate and pband carry on
+// from the files before it. Calls on_record(upper_line, context) for each record line picked, and
+// returns what the walk learnt of the file, its path left empty.
+//
+// A finder has `std::size_t next_line(std::string_view text, std::size_t from)`: the start of the
+// next record line to read at or after the line start `from`, or npos; it may skip record lines.
+template <typename Finder, typename OnRecord>
+SourceFile walk_log(std::string_view text, Finder& finder, SourceHeader& header, std::string& line,
+                    OnRecord&& on_record) {
+    header.pcall.reset();
+    header.pwwlo.reset();
+    std::optional<std::string> file_band;
+    bool record_seen = false;
+    const auto upper = [&line](std::string_view raw) -> std::string_view {
+        line.assign(raw);
+        ascii_upper_in_place(line);
+        return line;
+    };
+
+    LineCounter lines(text);
+    std::size_t keyed = next_keyed_line(text, 0);
+    std::size_t picked = finder.next_line(text, 0);
+    while (keyed != std::string_view::npos || picked != std::string_view::npos) {
+        if (keyed < picked) {
+            const std::size_t end = line_end_from(text, keyed);
+            remember_header_line(upper(text.substr(keyed, end - keyed)), header, file_band);
+            keyed = next_keyed_line(text, next_line_start(text, end));
+            continue;
+        }
+        const std::size_t end = line_end_from(text, picked);
+        record_seen = true;
+        const RecordContext context{.header = header,
+                                    .band = file_band ? std::string_view(*file_band) : "",
+                                    .line = lines.line_at(picked)};
+        on_record(upper(text.substr(picked, end - picked)), context);
+        picked = finder.next_line(text, next_line_start(text, end));
+    }
+    // A finder that skips lines may have passed the only record lines of a file without a call.
+    if (!record_seen && !header.pcall) {
+        record_seen = next_record_line(text, 0) != std::string_view::npos;
+    }
+    return describe_file(header.pcall, file_band, record_seen);
+}
+
+// A finder that picks every record line.
+struct EveryRecordLine {
+    [[nodiscard]] static std::size_t next_line(std::string_view text, std::size_t from) {
+        return next_record_line(text, from);
+    }
+};
