@@ -1,11 +1,34 @@
 #include "cli/command_line.h"
 
+#include <charconv>
+
 #include "rebuild/missing_call.h"
 
 namespace {
 
 constexpr std::string_view kLogsOption = "--logs";
 constexpr std::string_view kOutOption = "--out";
+constexpr std::string_view kReportOption = "--report";
+constexpr std::string_view kSummaryOption = "--summary";
+constexpr std::string_view kMinLogsOption = "--min-logs";
+constexpr std::string_view kAllOption = "--all";
+
+// The place an option's value goes, or nothing for an option that is not one of these.
+std::filesystem::path* path_option(std::string_view name, CommandLine& command) {
+    if (name == kLogsOption) {
+        return &command.options.logs_folder;
+    }
+    if (name == kOutOption) {
+        return &command.options.output_folder;
+    }
+    if (name == kReportOption) {
+        return &command.report;
+    }
+    if (name == kSummaryOption) {
+        return &command.summary;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -16,6 +39,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
         return command;
     };
     bool options_ended = false;
+    bool min_logs_given = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view arg = arguments[i];
         if (options_ended || !arg.starts_with("-")) {
@@ -37,11 +61,13 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
             command.show_version = true;
             return command;
         }
+        if (arg == kAllOption) {
+            command.all = true;
+            continue;
+        }
         const std::string_view name = arg.substr(0, arg.find('='));
-        std::filesystem::path* folder = name == kLogsOption  ? &command.options.logs_folder
-                                        : name == kOutOption ? &command.options.output_folder
-                                                             : nullptr;
-        if (folder == nullptr) {
+        std::filesystem::path* path = path_option(name, command);
+        if (path == nullptr && name != kMinLogsOption) {
             return fail("unknown option '" + std::string(arg) + "'");
         }
         std::string_view value;
@@ -50,12 +76,30 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         }
-        if (value.empty()) {
-            return fail(std::string(name) + " needs a folder");
+        if (path != nullptr) {
+            if (value.empty()) {
+                return fail(std::string(name) + (name == kLogsOption || name == kOutOption
+                                                     ? " needs a folder"
+                                                     : " needs a file"));
+            }
+            *path = value;
+            continue;
         }
-        *folder = value;
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), command.min_logs);
+        if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+            command.min_logs == 0) {
+            return fail(std::string(kMinLogsOption) + " needs a number of logs, 1 or more");
+        }
+        min_logs_given = true;
     }
-    if (command.calls.empty()) {
+    if (command.all && !command.calls.empty()) {
+        return fail("--all rebuilds every station without a log: give no call sign with it");
+    }
+    if (min_logs_given && !command.all) {
+        return fail("--min-logs goes with --all");
+    }
+    if (!command.all && command.calls.empty()) {
         return fail("no call sign given");
     }
     return command;

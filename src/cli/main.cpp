@@ -1,9 +1,9 @@
 // tavrin-log-cli: rebuilds missing logs from the command line, one line of result per call.
 #include <cstdio>
 #include <exception>
-#include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
@@ -12,25 +12,38 @@
 #include <unistd.h>
 #endif
 
+#include "batch/batch.h"
+#include "cli/audit_text.h"
 #include "cli/command_line.h"
+#include "cli/tables.h"
 #include "rebuild/missing_call.h"
 #include "rebuild/run.h"
 #include "version.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tavrin-log-cli [--logs DIR] [--out DIR] CALL...\n"
+    "usage: tavrin-log-cli [--logs DIR] [--out DIR] [--report FILE] [--summary FILE] CALL...\n"
+    "       tavrin-log-cli --all [--min-logs N] [--logs DIR] [--out DIR] [--report FILE]\n"
+    "                      [--summary FILE]\n"
     "\n"
     "Rebuilds the contest log of each CALL from the logs in DIR (default: Logs) and writes it\n"
     "into the output folder (default: the working directory) as CALL.txt, or as one log per band,\n"
     "CALL_144.txt, CALL_432.txt, ..., when its QSOs span several bands. Prints one line per call,\n"
-    "and one more per log written when there are several.\n"
+    "one more per log written when there are several, and for each log one line that sums up how\n"
+    "complete it is and which of its QSOs to doubt.\n"
     "\n"
-    "  --logs DIR   the folder holding the logs the stations handed in\n"
-    "  --out DIR    the folder the rebuilt logs are written into\n"
-    "  --help       show this text\n"
-    "  --version    show the version\n"
+    "  --all          rebuild every station that at least N stations logged on a band and that\n"
+    "                 handed in no log of its own on that band\n"
+    "  --min-logs N   the logs that must hold a station for --all (default 2)\n"
+    "  --logs DIR     the folder holding the logs the stations handed in\n"
+    "  --out DIR      the folder the rebuilt logs are written into; made if missing\n"
+    "  --report FILE  write every finding of every rebuilt log to FILE, as CSV\n"
+    "  --summary FILE write one CSV row per rebuilt log to FILE\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n"
     "\n"
     "Exit status: 0 when every log was read and every rebuilt log written (finding 0 QSOs\n"
     "included), 1 when a file could not be read or written, 2 when the arguments are wrong.\n";
@@ -45,22 +58,32 @@ bool stderr_is_terminal() {
 #endif
 }
 
-// Shows "CALL:  42%" on the terminal's last line, redrawn only when the whole percent changes.
-ProgressSink terminal_progress(const std::string& call) {
-    return [call, shown = -1](double percent) mutable {
+void say(std::FILE* stream, const std::string& text) {
+    std::fputs(text.c_str(), stream);
+}
+
+// Shows "LABEL:  42%" on the terminal's last line, redrawn only when the whole percent changes.
+ProgressSink terminal_progress(const std::string& label) {
+    if (!stderr_is_terminal()) {
+        return {};
+    }
+    return [label, shown = -1](double percent) mutable {
         const int whole = static_cast<int>(percent);
         if (whole != shown) {
             shown = whole;
-            std::fprintf(stderr, "\r%s: %3d%%", call.c_str(), whole);
+            std::fprintf(stderr, "\r%s: %3d%%", label.c_str(), whole);
         }
     };
 }
 
-void clear_progress_line(const std::string& call) {
-    std::fprintf(stderr, "\r%*s\r", static_cast<int>(call.size()) + 6, "");
+void clear_progress_line(const std::string& label) {
+    if (stderr_is_terminal()) {
+        std::fprintf(stderr, "\r%*s\r", static_cast<int>(label.size()) + 6, "");
+    }
 }
 
 // "CALL: N QSOs, wrote CALL.txt"; a call whose QSOs span several bands gets one line per log.
+// Then one indented line per log that sums up its audit.
 std::string result_lines(const std::string& call, const RunOutcome& outcome) {
     std::string line = call + ": " + std::to_string(outcome.qso_count) +
                        (outcome.qso_count == 1 ? " QSO" : " QSOs");
@@ -68,43 +91,136 @@ std::string result_lines(const std::string& call, const RunOutcome& outcome) {
         return line + ", no log written\n";
     }
     if (outcome.written.empty()) {
-        return line + ", nothing written\n";
+        line += ", nothing written\n";
+    } else if (outcome.written.size() == 1) {
+        line += ", wrote " + outcome.written.front().string() + "\n";
+    } else {
+        line += ", wrote " + std::to_string(outcome.written.size()) + " logs, one per band:\n";
+        for (const fs::path& path : outcome.written) {
+            line += "  " + path.string() + "\n";
+        }
     }
-    if (outcome.written.size() == 1) {
-        return line + ", wrote " + outcome.written.front().string() + "\n";
-    }
-    line += ", wrote " + std::to_string(outcome.written.size()) + " logs, one per band:\n";
-    for (const auto& path : outcome.written) {
-        line += "  " + path.string() + "\n";
+    for (const RebuiltLog& log : outcome.logs) {
+        line += "  " + audit_line(log) + "\n";
     }
     return line;
 }
 
-int run(const CommandLine& command) {
-    const bool show_progress = stderr_is_terminal();
-    std::set<std::filesystem::path> reported;  // each unreadable source is named once
-    bool all_well = true;
-    for (const std::string& entered : command.calls) {
-        const std::string call = normalize_missing_call(entered).base;
-        const RunOutcome outcome = run_rebuild(
-            entered, show_progress ? terminal_progress(call) : ProgressSink(), command.options);
-        if (show_progress) {
-            clear_progress_line(call);
-        }
-        for (const FileProblem& problem : outcome.unreadable) {
-            if (reported.insert(problem.path).second) {
-                std::fprintf(stderr, "%s: cannot read %s: %s\n", kProgram, problem.path.c_str(),
-                             problem.reason.c_str());
-            }
-        }
-        for (const FileProblem& problem : outcome.unwritten) {
-            std::fprintf(stderr, "%s: cannot write %s: %s\n", kProgram, problem.path.c_str(),
-                         problem.reason.c_str());
-        }
-        std::fputs(result_lines(call, outcome).c_str(), stdout);
-        std::fflush(stdout);
-        all_well = all_well && outcome.ok();
+// Names on standard error what the reading of the folder met: files it could not read, and files
+// that are no contest log (which are no failure).
+void report_folder(const std::vector<FileProblem>& unreadable,
+                   const std::vector<fs::path>& not_logs) {
+    for (const FileProblem& problem : unreadable) {
+        say(stderr, std::string(kProgram) + ": cannot read " + problem.path.string() + ": " +
+                        problem.reason + "\n");
     }
+    for (const fs::path& path : not_logs) {
+        say(stderr, std::string(kProgram) + ": " + path.string() + ": not a contest log\n");
+    }
+}
+
+void report_unwritten(const RunOutcome& outcome) {
+    for (const FileProblem& problem : outcome.unwritten) {
+        say(stderr, std::string(kProgram) + ": cannot write " + problem.path.string() + ": " +
+                        problem.reason + "\n");
+    }
+}
+
+// The output folder, made when missing (its parent must exist); false after saying why not.
+bool output_folder_ready(const fs::path& folder) {
+    std::error_code error;
+    if (folder.empty() || fs::is_directory(folder, error)) {
+        return true;
+    }
+    fs::create_directory(folder, error);
+    if (error) {
+        say(stderr, std::string(kProgram) + ": cannot create " + folder.string() + ": " +
+                        error.message() + "\n");
+        return false;
+    }
+    return true;
+}
+
+// Writes the CSV files asked for; false when one of them could not be written.
+bool write_tables(const CommandLine& command, const std::vector<RebuiltCall>& calls,
+                  const std::vector<std::string>& stations_with_logs,
+                  const std::vector<ListedCall>& listed) {
+    bool written = true;
+    const auto write = [&written](const fs::path& path, const std::string& csv) {
+        if (auto reason = write_file_atomically(path, csv)) {
+            say(stderr,
+                std::string(kProgram) + ": cannot write " + path.string() + ": " + *reason + "\n");
+            written = false;
+        }
+    };
+    if (!command.report.empty()) {
+        write(command.report, report_csv(calls));
+    }
+    if (!command.summary.empty()) {
+        write(command.summary, summary_csv(calls, stations_with_logs, listed));
+    }
+    return written;
+}
+
+int run_named(const CommandLine& command) {
+    std::vector<MissingCall> calls;
+    for (const std::string& entered : command.calls) {
+        calls.push_back(normalize_missing_call(entered));
+    }
+    const std::string label = calls.size() == 1 ? calls.front().base : std::string("logs");
+    const CallsOutcome rebuilt = rebuild_calls(calls, terminal_progress(label), command.options);
+    clear_progress_line(label);
+    report_folder(rebuilt.unreadable, rebuilt.not_logs);
+
+    bool all_well = rebuilt.unreadable.empty();
+    std::vector<RebuiltCall> tables;
+    std::vector<ListedCall> listed;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const RunOutcome& outcome = rebuilt.calls[i];
+        for (const fs::path& own : outcome.own_logs) {
+            say(stderr, std::string(kProgram) + ": warning: " + calls[i].base +
+                            " handed in its own log " + own.string() + "; rebuilt all the same\n");
+        }
+        report_unwritten(outcome);
+        say(stdout, result_lines(calls[i].base, outcome));
+        std::fflush(stdout);
+        all_well = all_well && outcome.unwritten.empty();
+        tables.push_back({.call = calls[i].base, .outcome = &outcome});
+        for (const RebuiltLog& log : outcome.logs) {
+            listed.push_back({.call = calls[i].base,
+                              .band = log.band,
+                              .logs = log.audit.summary.confirming_logs});
+        }
+    }
+    all_well = write_tables(command, tables, rebuilt.stations_with_logs, listed) && all_well;
+    return all_well ? 0 : 1;
+}
+
+int run_all(const CommandLine& command) {
+    const std::string label = "logs";
+    const BatchOutcome batch =
+        run_batch({.run = command.options, .min_logs = command.min_logs}, terminal_progress(label));
+    clear_progress_line(label);
+    report_folder(batch.rebuilt.unreadable, batch.rebuilt.not_logs);
+
+    bool all_well = batch.rebuilt.unreadable.empty();
+    std::vector<RebuiltCall> tables;
+    std::size_t logs_written = 0;
+    for (std::size_t i = 0; i < batch.calls.size(); ++i) {
+        const RunOutcome& outcome = batch.rebuilt.calls[i];
+        report_unwritten(outcome);
+        say(stdout, result_lines(batch.calls[i], outcome));
+        all_well = all_well && outcome.unwritten.empty();
+        logs_written += outcome.written.size();
+        tables.push_back({.call = batch.calls[i], .outcome = &outcome});
+    }
+    const std::size_t stations = batch.calls.size();
+    say(stdout, std::to_string(stations) + (stations == 1 ? " station" : " stations") +
+                    " without a log; " + std::to_string(logs_written) +
+                    (logs_written == 1 ? " log" : " logs") + " written\n");
+    std::fflush(stdout);
+    all_well = write_tables(command, tables, batch.rebuilt.stations_with_logs, batch.listed) &&
+               all_well;
     return all_well ? 0 : 1;
 }
 
@@ -129,7 +245,10 @@ int main(int argc, char** argv) {
     }
     // The last guard: a run that fails unexpectedly (out of memory, say) still ends with a message.
     try {
-        return run(command);
+        if (!output_folder_ready(command.options.output_folder)) {
+            return 1;
+        }
+        return command.all ? run_all(command) : run_named(command);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s: %s\n", kProgram, failure.what());
         return 1;

@@ -38,6 +38,25 @@ TAVRIN_INLINE std::size_t count_line_ends_body(const unsigned char* bytes, std::
     return total;
 }
 
+TAVRIN_INLINE bool has_lone_cr_body(const unsigned char* bytes, std::size_t count) {
+    std::size_t pos = 0;
+    for (; pos + kBlock <= count; pos += kBlock) {
+        unsigned char lone = 0;
+        for (std::size_t i = pos; i < pos + kBlock; ++i) {
+            lone |= static_cast<unsigned char>((bytes[i] == '\r') & (bytes[i + 1] != '\n'));
+        }
+        if (lone != 0) {
+            return true;
+        }
+    }
+    for (; pos < count; ++pos) {
+        if (bytes[pos] == '\r' && bytes[pos + 1] != '\n') {
+            return true;
+        }
+    }
+    return false;
+}
+
 TAVRIN_INLINE unsigned char probe_mismatch(unsigned char byte, ByteProbe probe) {
     return static_cast<unsigned char>((byte & probe.mask) ^ probe.value);
 }
@@ -88,6 +107,10 @@ std::size_t count_line_ends_plain(const unsigned char* bytes, std::size_t count)
     return count_line_ends_body(bytes, count);
 }
 
+bool has_lone_cr_plain(const unsigned char* bytes, std::size_t count) {
+    return has_lone_cr_body(bytes, count);
+}
+
 std::size_t next_anchor_plain(const unsigned char* bytes, std::size_t from, std::size_t end,
                               const FieldAnchors& anchors) {
     return next_anchor_body(bytes, from, end, anchors);
@@ -97,6 +120,11 @@ std::size_t next_anchor_plain(const unsigned char* bytes, std::size_t from, std:
 __attribute__((target("avx2"))) std::size_t count_line_ends_avx2(const unsigned char* bytes,
                                                                  std::size_t count) {
     return count_line_ends_body(bytes, count);
+}
+
+__attribute__((target("avx2"))) bool has_lone_cr_avx2(const unsigned char* bytes,
+                                                       std::size_t count) {
+    return has_lone_cr_body(bytes, count);
 }
 
 __attribute__((target("avx2"))) std::size_t next_anchor_avx2(const unsigned char* bytes,
@@ -132,6 +160,22 @@ std::size_t count_line_ends(std::string_view text, std::size_t from, std::size_t
     }
 #endif
     return count_line_ends_plain(bytes_of(text) + from, body) + (last_ends ? 1 : 0);
+}
+
+bool has_lone_cr(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    // The body looks one byte past each byte it reads, so the last byte is looked at here.
+    if (text.back() == '\r') {
+        return true;
+    }
+#ifdef TAVRIN_AVX2_CLONES
+    if (has_avx2()) {
+        return has_lone_cr_avx2(bytes_of(text), text.size() - 1);
+    }
+#endif
+    return has_lone_cr_plain(bytes_of(text), text.size() - 1);
 }
 
 std::size_t next_anchor(std::string_view text, std::size_t from, std::size_t end,

@@ -9,6 +9,9 @@
 // How many lines end in text[from, to): each LF, and each CR not followed by LF.
 [[nodiscard]] std::size_t count_line_ends(std::string_view text, std::size_t from, std::size_t to);
 
+// True when `text` holds a CR that no LF follows: a line end of its own.
+[[nodiscard]] bool has_lone_cr(std::string_view text);
+
 // A byte compared with `mask` applied: 0xDF lets a letter match in either case.
 struct ByteProbe {
     unsigned char value = 0;

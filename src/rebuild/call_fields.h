@@ -3,23 +3,26 @@
 #include <cstddef>
 #include <string_view>
 
+#include "audit/lookalikes.h"
+#include "rebuild/log_text.h"
+
 // How a record line names a call: as a field of its own, between two ";", taken as the raw text
 // stands (a quoted field names nothing), with or without a final "/P".
 
-// Calls on_field for each field of `line` that has a ";" on both sides. A plain loop: record
-// fields are a few bytes long, too short for a library search to pay.
+// Calls on_field(field, index) for each field of `line` that has a ";" on both sides; index 1 is
+// the line's second field.
 template <typename OnField>
 void for_each_inner_field(std::string_view line, OnField&& on_field) {
     std::size_t start = std::string_view::npos;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != ';') {
-            continue;
-        }
+    std::size_t index = 0;
+    for_each_separator(line, [&](std::size_t separator) {
         if (start != std::string_view::npos) {
-            on_field(line.substr(start, i - start));
+            on_field(line.substr(start, separator - start), index);
         }
-        start = i + 1;
-    }
+        start = separator + 1;
+        ++index;
+        return true;
+    });
 }
 
 // The call a field names: the field without one final "/P".
@@ -35,7 +38,3 @@ void for_each_inner_field(std::string_view line, OnField&& on_field) {
 // The shortest call for which records one edit away are sought: below it, one edit from the call
 // is almost any short field.
 inline constexpr std::size_t kShortestNearCall = 3;
-
-// True when `a` becomes `b` by exactly one edit: one character changed, added or dropped, or two
-// neighbouring characters swapped.
-[[nodiscard]] bool one_edit_apart(std::string_view a, std::string_view b);

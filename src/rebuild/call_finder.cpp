@@ -50,9 +50,9 @@ CallFinder::CallFinder(std::string_view base) : base_(base) {
     reach_ = std::max(anchors_.prefix_span, anchors_.suffix_span + 1);
 }
 
-std::size_t CallFinder::next_line(std::string_view text, std::size_t from) {
+LineSpan CallFinder::next_line(std::string_view text, std::size_t from) {
     if (base_.empty() || text.size() <= reach_) {
-        return std::string_view::npos;
+        return {};
     }
     const std::size_t end = text.size() - reach_;
     std::size_t checked_line = std::string_view::npos;
@@ -68,17 +68,17 @@ std::size_t CallFinder::next_line(std::string_view text, std::size_t from) {
             continue;
         }
         if (names_call_at(text, hit)) {
-            return start;
+            return {.start = start, .end = line_end};
         }
         if (start != checked_line) {
             checked_line = start;
             if (worked_call_is_near(text.substr(start, line_end - start))) {
-                return start;
+                return {.start = start, .end = line_end};
             }
         }
         pos = hit + 1;
     }
-    return std::string_view::npos;
+    return {};
 }
 
 bool CallFinder::names_call_at(std::string_view text, std::size_t pos) const {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "rebuild/byte_scan.h"
+#include "rebuild/log_text.h"
 
 // Finds, in raw log text, the record lines that a scan for one call must read: those that name
 // the call as a field, and those whose worked-call field is one edit from it. Letters match in
@@ -16,9 +17,9 @@ public:
     // `base`: the upper-cased call. One that is empty or holds a line end finds nothing.
     explicit CallFinder(std::string_view base);
 
-    // The start of the next such record line at or after the line start `from`, or npos. A few
-    // lines that are neither may come too; the caller decides on the line as a whole.
-    [[nodiscard]] std::size_t next_line(std::string_view text, std::size_t from);
+    // The next such record line at or after the line start `from`. A few lines that are neither
+    // may come too; the caller decides on the line as a whole.
+    [[nodiscard]] LineSpan next_line(std::string_view text, std::size_t from);
 
 private:
     [[nodiscard]] bool names_call_at(std::string_view text, std::size_t pos) const;

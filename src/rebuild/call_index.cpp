@@ -28,6 +28,11 @@ CallIndex::CallIndex(std::span<const MissingCall> calls) {
             continue;
         }
         by_variant_[base].push_back(index);
+        near_leading_[static_cast<unsigned char>(base[0])] = true;
+        near_leading_[static_cast<unsigned char>(base[1])] = true;
+        for (const std::size_t length : {base.size() - 1, base.size(), base.size() + 1}) {
+            near_lengths_ |= std::uint64_t{1} << std::min(length, kLongestIndexed);
+        }
         for (std::size_t i = 0; i < base.size(); ++i) {
             std::string variant = base;
             variant.erase(i, 1);
@@ -39,42 +44,62 @@ CallIndex::CallIndex(std::span<const MissingCall> calls) {
     }
 }
 
-void CallIndex::named_in(std::string_view upper_line, std::vector<std::uint32_t>& named) const {
+std::string_view CallIndex::named_in(std::string_view upper_line,
+                                     std::vector<std::uint32_t>& named) const {
+    constexpr std::size_t kWorkedCallIndex = 2;
     const std::size_t before = named.size();
-    for_each_inner_field(upper_line, [&](std::string_view field) {
-        if (field.empty()) {
-            return;
-        }
-        const auto first = static_cast<unsigned char>(field.front());
-        const std::size_t length = std::min(field.size(), kLongestIndexed);
-        if (((lengths_[first] >> length) & 1) == 0) {
-            return;
-        }
-        // The field names a call as it stands, or with "/P" after it.
-        const auto add = [&](std::string_view call) {
-            const auto found = by_base_.find(call);
-            if (found != by_base_.end()) {
-                named.insert(named.end(), found->second.begin(), found->second.end());
+    std::string_view worked;
+    std::size_t start = std::string_view::npos;  // of the field before the separator
+    std::size_t index = 0;
+    for_each_separator(upper_line, [&](std::size_t separator) {
+        const std::size_t length = separator - start;
+        // Most fields are ruled out by their first byte and length before they are looked up.
+        if (start != std::string_view::npos && length > 0 &&
+            ((lengths_[static_cast<unsigned char>(upper_line[start])] >>
+              std::min(length, kLongestIndexed)) &
+             1) != 0) {
+            const std::string_view field = upper_line.substr(start, length);
+            add_named(field, named);
+            if (const std::string_view plain = plain_call(field); plain.size() < field.size()) {
+                add_named(plain, named);
             }
-        };
-        add(field);
-        if (const std::string_view plain = plain_call(field); plain.size() < field.size()) {
-            add(plain);
         }
+        if (index == kWorkedCallIndex) {
+            worked = upper_line.substr(start, length);
+        }
+        start = separator + 1;
+        ++index;
+        return true;
     });
-    std::sort(named.begin() + static_cast<std::ptrdiff_t>(before), named.end());
-    named.erase(std::unique(named.begin() + static_cast<std::ptrdiff_t>(before), named.end()),
-                named.end());
+    if (named.size() > before + 1) {
+        std::sort(named.begin() + static_cast<std::ptrdiff_t>(before), named.end());
+        named.erase(std::unique(named.begin() + static_cast<std::ptrdiff_t>(before), named.end()),
+                    named.end());
+    }
+    return worked;
+}
+
+void CallIndex::add_named(std::string_view call, std::vector<std::uint32_t>& named) const {
+    if (const auto* found = by_base_.find(call)) {
+        named.insert(named.end(), found->begin(), found->end());
+    }
+}
+
+bool CallIndex::may_be_near(std::string_view plain) const {
+    const std::size_t length = std::min(plain.size(), kLongestIndexed);
+    return plain.size() >= 2 && ((near_lengths_ >> length) & 1) != 0 &&
+           (near_leading_[static_cast<unsigned char>(plain[0])] ||
+            near_leading_[static_cast<unsigned char>(plain[1])]);
 }
 
 std::vector<std::uint32_t> CallIndex::near_to(std::string_view plain) const {
     std::vector<std::uint32_t> near;
     const auto consider = [&](std::string_view form) {
-        const auto found = by_variant_.find(form);
-        if (found == by_variant_.end()) {
+        const auto* found = by_variant_.find(form);
+        if (found == nullptr) {
             return;
         }
-        for (const std::uint32_t index : found->second) {
+        for (const std::uint32_t index : *found) {
             if (one_edit_apart(plain, bases_[index])) {
                 near.push_back(index);
             }
@@ -92,9 +117,14 @@ std::vector<std::uint32_t> CallIndex::near_to(std::string_view plain) const {
 }
 
 const std::vector<std::uint32_t>& NearCallMemo::near_to(std::string_view plain) {
-    const auto known = known_.find(plain);
-    if (known != known_.end()) {
-        return known->second;
+    static const std::vector<std::uint32_t> kNone;
+    if (!index_.may_be_near(plain)) {
+        return kNone;
     }
-    return known_.emplace(std::string(plain), index_.near_to(plain)).first->second;
+    std::uint32_t& known = known_[plain];
+    if (known == 0) {
+        near_.push_back(index_.near_to(plain));
+        known = static_cast<std::uint32_t>(near_.size());
+    }
+    return near_[known - 1];
 }

@@ -17,10 +17,10 @@ std::optional<std::string> record_lines_of(const std::filesystem::path& path) {
         return std::nullopt;
     }
     std::string records;
-    for (std::size_t start = next_record_line(text, 0); start != std::string_view::npos;) {
-        const std::size_t end = line_end_from(text, start);
-        records.append(text, start, end - start).push_back('\n');
-        start = next_record_line(text, next_line_start(text, end));
+    EveryRecordLine record_lines(text);
+    for (LineSpan line = record_lines.next_line(text, 0); line.start != std::string_view::npos;
+         line = record_lines.next_line(text, next_line_start(text, line.end))) {
+        records.append(text, line.start, line.end - line.start).push_back('\n');
     }
     ascii_upper_in_place(records);
     return records;

@@ -1,5 +1,6 @@
 #include "rebuild/folder_reader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <optional>
@@ -23,6 +24,11 @@ std::optional<std::string> read_entry(const ListedEntry& entry, std::string& buf
 }
 
 }  // namespace
+
+unsigned reading_workers() {
+    constexpr unsigned kMostWorkers = 8;
+    return std::clamp(std::thread::hardware_concurrency(), 1U, kMostWorkers);
+}
 
 FolderListing list_log_folder(const fs::path& folder) {
     FolderListing listing;

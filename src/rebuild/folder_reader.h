@@ -28,6 +28,9 @@ struct FolderListing {
 
 [[nodiscard]] FolderListing list_log_folder(const std::filesystem::path& folder);
 
+// How many workers read a folder side by side: one per core, at most eight.
+[[nodiscard]] unsigned reading_workers();
+
 // Receives each file's whole text: the worker that read it (0 to threads - 1), its index in the
 // listing, and the text, valid only during the call.
 using FileReader = std::function<void(unsigned worker, std::uint32_t entry, std::string_view text)>;

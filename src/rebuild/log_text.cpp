@@ -44,15 +44,28 @@ std::size_t next_keyed_line(std::string_view text, std::size_t from) {
     return std::string_view::npos;
 }
 
-std::size_t next_record_line(std::string_view text, std::size_t from) {
+EveryRecordLine::EveryRecordLine(std::string_view text) : lf_ends_lines_(!has_lone_cr(text)) {}
+
+LineSpan EveryRecordLine::next_line(std::string_view text, std::size_t from) {
     while (from < text.size()) {
-        const std::size_t end = line_end_from(text, from);
+        std::size_t end = 0;
+        if (lf_ends_lines_) {
+            const void* lf = std::memchr(text.data() + from, '\n', text.size() - from);
+            end = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data())
+                                : text.size();
+            if (end > from && text[end - 1] == '\r') {
+                --end;
+            }
+        } else {
+            end = line_end_from(text, from);
+        }
+        const std::uint32_t number = number_++;
         if (is_record_line(text.substr(from, end - from))) {
-            return from;
+            return {.start = from, .end = end, .number = number};
         }
         from = next_line_start(text, end);
     }
-    return std::string_view::npos;
+    return {};
 }
 
 std::uint32_t LineCounter::line_at(std::size_t line_start) {

@@ -1,13 +1,44 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // Walking raw log text by positions, without copying it: LF, CR LF and a lone CR each end a line.
 
 [[nodiscard]] constexpr bool is_line_end(char c) {
     return c == '\r' || c == '\n';
+}
+
+// Calls on_separator(pos) for the position of each ";" in `line`, in order, while it returns true.
+// Eight bytes at a time: a few integer operations mark a word's ";" bytes, where a loop over bytes
+// would branch on each.
+template <typename OnSeparator>
+void for_each_separator(std::string_view line, OnSeparator&& on_separator) {
+    std::size_t pos = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kEach = 0x0101010101010101ULL;
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+        for (; pos + sizeof(std::uint64_t) <= line.size(); pos += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, line.data() + pos, sizeof word);
+            const std::uint64_t x = word ^ (kEach * ';');  // a ";" byte becomes 0
+            // Bit 7 of each byte set exactly where that byte is 0, without a carry between bytes.
+            for (std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7); found != 0;
+                 found &= found - 1) {
+                if (!on_separator(pos + static_cast<std::size_t>(std::countr_zero(found)) / 8)) {
+                    return;
+                }
+            }
+        }
+    }
+    for (; pos < line.size(); ++pos) {
+        if (line[pos] == ';' && !on_separator(pos)) {
+            return;
+        }
+    }
 }
 
 // The start of the line that holds `pos`.
@@ -23,8 +54,26 @@
 // such a line can hold a header key. "=" is rare in a log, so this skips most of it.
 [[nodiscard]] std::size_t next_keyed_line(std::string_view text, std::size_t from);
 
-// The start of the next QSO record line at or after the line start `from`, or npos.
-[[nodiscard]] std::size_t next_record_line(std::string_view text, std::size_t from);
+// A line of a text: where it starts and where its line end (or the text's end) stands.
+struct LineSpan {
+    std::size_t start = std::string_view::npos;  // npos: no line
+    std::size_t end = std::string_view::npos;
+    std::uint32_t number = 0;  // its 1-based number, when the finder knows it; 0 when not
+};
+
+// Finds every QSO record line of one text in turn, numbered as it goes: each call must start
+// where the line after the one it last gave starts. A text whose every CR comes before an LF, as
+// nearly every log's does, has its lines found by LF alone.
+class EveryRecordLine {
+public:
+    explicit EveryRecordLine(std::string_view text);
+
+    [[nodiscard]] LineSpan next_line(std::string_view text, std::size_t from);
+
+private:
+    bool lf_ends_lines_;
+    std::uint32_t number_ = 1;  // of the line at `from`
+};
 
 // Gives the 1-based number of the line that starts at a position, counting only the text between
 // one asked position and the next: positions must be asked in rising order.

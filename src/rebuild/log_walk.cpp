@@ -39,6 +39,7 @@ SourceFile describe_file(const std::optional<std::string>& pcall,
     if (band) {
         file.band = band_key(*band);
     }
+    file.read = true;
     file.is_log = pcall.has_value() || has_record;
     return file;
 }

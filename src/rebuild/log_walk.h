@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,8 +33,9 @@ void remember_header_line(std::string_view upper_line, SourceHeader& header,
 // from the files before it. Calls on_record(upper_line, context) for each record line picked, and
 // returns what the walk learnt of the file, its path left empty.
 //
-// A finder has `std::size_t next_line(std::string_view text, std::size_t from)`: the start of the
-// next record line to read at or after the line start `from`, or npos; it may skip record lines.
+// A finder has `LineSpan next_line(std::string_view text, std::size_t from)`: the next record line
+// to read at or after the line start `from`, numbered when it knows the number; it may skip
+// record lines.
 template <typename Finder, typename OnRecord>
 SourceFile walk_log(std::string_view text, Finder& finder, SourceHeader& header, std::string& line,
                     OnRecord&& on_record) {
@@ -42,39 +44,33 @@ SourceFile walk_log(std::string_view text, Finder& finder, SourceHeader& header,
     std::optional<std::string> file_band;
     bool record_seen = false;
     const auto upper = [&line](std::string_view raw) -> std::string_view {
-        line.assign(raw);
-        ascii_upper_in_place(line);
+        line.resize(raw.size());
+        std::transform(raw.begin(), raw.end(), line.begin(),
+                       [](char c) { return ascii_upper(c); });
         return line;
     };
 
     LineCounter lines(text);
     std::size_t keyed = next_keyed_line(text, 0);
-    std::size_t picked = finder.next_line(text, 0);
-    while (keyed != std::string_view::npos || picked != std::string_view::npos) {
-        if (keyed < picked) {
+    LineSpan picked = finder.next_line(text, 0);
+    while (keyed != std::string_view::npos || picked.start != std::string_view::npos) {
+        if (keyed < picked.start) {
             const std::size_t end = line_end_from(text, keyed);
             remember_header_line(upper(text.substr(keyed, end - keyed)), header, file_band);
             keyed = next_keyed_line(text, next_line_start(text, end));
             continue;
         }
-        const std::size_t end = line_end_from(text, picked);
         record_seen = true;
         const RecordContext context{.header = header,
                                     .band = file_band ? std::string_view(*file_band) : "",
-                                    .line = lines.line_at(picked)};
-        on_record(upper(text.substr(picked, end - picked)), context);
-        picked = finder.next_line(text, next_line_start(text, end));
+                                    .line = picked.number != 0 ? picked.number
+                                                               : lines.line_at(picked.start)};
+        on_record(upper(text.substr(picked.start, picked.end - picked.start)), context);
+        picked = finder.next_line(text, next_line_start(text, picked.end));
     }
     // A finder that skips lines may have passed the only record lines of a file without a call.
     if (!record_seen && !header.pcall) {
-        record_seen = next_record_line(text, 0) != std::string_view::npos;
+        record_seen = EveryRecordLine(text).next_line(text, 0).start != std::string_view::npos;
     }
     return describe_file(header.pcall, file_band, record_seen);
 }
-
-// A finder that picks every record line.
-struct EveryRecordLine {
-    [[nodiscard]] static std::size_t next_line(std::string_view text, std::size_t from) {
-        return next_record_line(text, from);
-    }
-};

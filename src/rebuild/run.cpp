@@ -85,19 +85,11 @@ std::vector<BandLog> split_by_band(ScanResult scan) {
     return logs;
 }
 
-LogAudit audit_band_log(const ScanResult& scan, const FolderFacts& facts) {
-    const std::string header_locator = most_frequent(scan.logged_locators);
-    return audit_log({.records = scan.records,
-                      .logged_locators = scan.logged_locators,
-                      .origins = scan.origins,
-                      .near_misses = scan.near_misses,
-                      .duplicates = facts.duplicates,
-                      .file_names = facts.file_names,
-                      .stations_with_logs = facts.stations_with_logs,
-                      .header_locator = header_locator});
-}
-
-}  // namespace
+// What the logs of every call found in one reading of the folder are audited against.
+struct FolderFacts {
+    std::vector<std::string> file_names;          // by entry, as RecordOrigin::file counts
+    std::vector<std::string> stations_with_logs;  // the stations of the folder's logs, sorted
+};
 
 FolderFacts facts_of(const FolderScan& scan) {
     FolderFacts facts;
@@ -111,19 +103,24 @@ FolderFacts facts_of(const FolderScan& scan) {
     facts.stations_with_logs.erase(
         std::unique(facts.stations_with_logs.begin(), facts.stations_with_logs.end()),
         facts.stations_with_logs.end());
-    facts.duplicates = scan.duplicates;
-    std::unordered_set<std::filesystem::path::string_type> unreadable;
-    for (const FileProblem& problem : scan.unreadable) {
-        unreadable.insert(problem.path.native());
-    }
-    for (const SourceFile& file : scan.files) {
-        if (!file.is_log && !unreadable.contains(file.path.native())) {
-            facts.not_logs.push_back(file.path);
-        }
-    }
     return facts;
 }
 
+LogAudit audit_band_log(const ScanResult& scan, const FolderScan& folder,
+                        const FolderFacts& facts) {
+    const std::string header_locator = most_frequent(scan.logged_locators);
+    return audit_log({.records = scan.records,
+                      .logged_locators = scan.logged_locators,
+                      .origins = scan.origins,
+                      .near_misses = scan.near_misses,
+                      .duplicates = folder.duplicates,
+                      .file_names = facts.file_names,
+                      .stations_with_logs = facts.stations_with_logs,
+                      .header_locator = header_locator});
+}
+
+// Writes the rebuilt logs of `call` from what the scan found for it, one per band when they span
+// several, and audits each.
 RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const FolderScan& scan,
                               const FolderFacts& facts, const RunOptions& options) {
     RunOutcome outcome;
@@ -147,8 +144,25 @@ RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const F
             outcome.written.push_back(target);
         }
         outcome.logs.push_back(
-            {.path = target, .band = log.band, .audit = audit_band_log(log.scan, facts)});
+            {.path = target, .band = log.band, .audit = audit_band_log(log.scan, scan, facts)});
     }
+    return outcome;
+}
+
+}  // namespace
+
+CallsOutcome rebuild_calls(std::span<const MissingCall> calls, const ProgressSink& progress,
+                           const RunOptions& options) {
+    FolderScan scan = scan_folder(options.logs_folder, calls, progress);
+    FolderFacts facts = facts_of(scan);
+    CallsOutcome outcome;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        outcome.calls.push_back(
+            write_rebuilt_logs(calls[i], std::move(scan.results[i]), scan, facts, options));
+    }
+    outcome.not_logs = not_logs_of(scan.files);
+    outcome.unreadable = std::move(scan.unreadable);
+    outcome.stations_with_logs = std::move(facts.stations_with_logs);
     return outcome;
 }
 
@@ -158,11 +172,9 @@ RunOutcome run_rebuild(std::string_view entered, const ProgressSink& progress,
     if (call.base.empty()) {
         return {};
     }
-    FolderScan scan = scan_folder(options.logs_folder, std::span(&call, 1), progress);
-    const FolderFacts facts = facts_of(scan);
-    RunOutcome outcome =
-        write_rebuilt_logs(call, std::move(scan.results.front()), scan, facts, options);
-    outcome.unreadable = std::move(scan.unreadable);
-    outcome.not_logs = facts.not_logs;
+    CallsOutcome rebuilt = rebuild_calls(std::span(&call, 1), progress, options);
+    RunOutcome outcome = std::move(rebuilt.calls.front());
+    outcome.unreadable = std::move(rebuilt.unreadable);
+    outcome.not_logs = std::move(rebuilt.not_logs);
     return outcome;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,19 +46,15 @@ struct RunOutcome {
 [[nodiscard]] RunOutcome run_rebuild(std::string_view entered, const ProgressSink& progress,
                                      const RunOptions& options = {});
 
-// What the logs of every call found in one reading of the folder are audited against.
-struct FolderFacts {
-    std::vector<std::string> file_names;          // by entry, as RecordOrigin::file counts
-    std::vector<std::string> stations_with_logs;  // the stations of the folder's logs, sorted
-    std::vector<DuplicateLog> duplicates;
-    std::vector<std::filesystem::path> not_logs;
+// What rebuilding several calls from one reading of the folder did.
+struct CallsOutcome {
+    std::vector<RunOutcome> calls;                   // one per call, without the folder's problems
+    std::vector<FileProblem> unreadable;             // the folder or files that could not be read
+    std::vector<std::filesystem::path> not_logs;     // files in Logs that are no contest log
+    std::vector<std::string> stations_with_logs;     // the stations of the folder's logs, sorted
 };
 
-[[nodiscard]] FolderFacts facts_of(const FolderScan& scan);
-
-// The part of a run after the scan: writes the rebuilt logs of `call` from what the scan found
-// for it, one per band when they span several, and audits each. The outcome holds the QSOs, the
-// logs written or not, the audits and the station's own logs, but not the folder's problems.
-[[nodiscard]] RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found,
-                                            const FolderScan& scan, const FolderFacts& facts,
-                                            const RunOptions& options);
+// Rebuilds the log of each call as run_rebuild would, from one reading of the folder whatever the
+// number of calls. Calls must not have an empty base.
+[[nodiscard]] CallsOutcome rebuild_calls(std::span<const MissingCall> calls,
+                                         const ProgressSink& progress, const RunOptions& options);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <thread>
 
 #include "rebuild/call_fields.h"
 #include "rebuild/call_finder.h"
@@ -64,8 +63,9 @@ struct FilePart {
     }
 };
 
-// What one worker keeps from file to file, so that lines do not allocate.
-struct Scratch {
+// What one worker keeps from file to file, so that lines do not allocate. Aligned apart, so that
+// two workers never write to one cache line.
+struct alignas(64) Scratch {
     std::string line;
     std::vector<std::uint32_t> named;
     std::vector<std::uint32_t> near;
@@ -102,14 +102,18 @@ public:
     explicit OneCall(const MissingCall& call)
         : base_(call.base), near_sought_(call.base.size() >= kShortestNearCall) {}
 
-    void match(std::string_view upper_line, std::string_view worked_field,
-               std::vector<std::uint32_t>& named, std::vector<std::uint32_t>& near) {
+    // Fills `named` and `near` with the calls the line names and is near; returns its worked
+    // call field.
+    std::string_view match(std::string_view upper_line, std::vector<std::uint32_t>& named,
+                           std::vector<std::uint32_t>& near) {
         if (names_call(upper_line, base_)) {
             named.push_back(0);
         }
-        if (near_sought_ && one_edit_apart(plain_call(worked_field), base_)) {
+        const std::string_view worked = worked_call_field(upper_line);
+        if (near_sought_ && one_edit_apart(plain_call(worked), base_)) {
             near.push_back(0);
         }
+        return worked;
     }
 
 private:
@@ -122,11 +126,12 @@ class ManyCalls {
 public:
     explicit ManyCalls(const CallIndex& index) : index_(index), memo_(index) {}
 
-    void match(std::string_view upper_line, std::string_view worked_field,
-               std::vector<std::uint32_t>& named, std::vector<std::uint32_t>& near) {
-        index_.named_in(upper_line, named);
-        const std::vector<std::uint32_t>& near_calls = memo_.near_to(plain_call(worked_field));
+    std::string_view match(std::string_view upper_line, std::vector<std::uint32_t>& named,
+                           std::vector<std::uint32_t>& near) {
+        const std::string_view worked = index_.named_in(upper_line, named);
+        const std::vector<std::uint32_t>& near_calls = memo_.near_to(plain_call(worked));
         near.insert(near.end(), near_calls.begin(), near_calls.end());
+        return worked;
     }
 
 private:
@@ -146,8 +151,8 @@ SourceFile scan_text(std::string_view text, std::uint32_t entry, Finder& finder,
                         }
                         scratch.named.clear();
                         scratch.near.clear();
-                        const std::string_view worked = worked_call_field(line);
-                        matcher.match(line, worked, scratch.named, scratch.near);
+                        const std::string_view worked =
+                            matcher.match(line, scratch.named, scratch.near);
                         if (scratch.named.empty() && scratch.near.empty()) {
                             return;
                         }
@@ -201,11 +206,6 @@ void merge_parts(std::vector<FilePart>& parts, FolderScan& scan) {
     }
 }
 
-unsigned worker_count() {
-    constexpr unsigned kMostWorkers = 8;
-    return std::clamp(std::thread::hardware_concurrency(), 1U, kMostWorkers);
-}
-
 }  // namespace
 
 QsoRecord mirror_qso(const std::vector<std::string>& fields, const SourceHeader& header) {
@@ -257,7 +257,7 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
             progress);
     } else {
         const CallIndex index(calls);
-        const unsigned workers = worker_count();
+        const unsigned workers = reading_workers();
         std::vector<ManyCalls> matchers(workers, ManyCalls(index));
         std::vector<Scratch> scratches(workers);
         std::vector<FilePart> parts(entries);
@@ -265,7 +265,7 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
             listing, workers,
             [&](unsigned worker, std::uint32_t entry, std::string_view text) {
                 FilePart& part = parts[entry];
-                EveryRecordLine finder;
+                EveryRecordLine finder(text);
                 part.read = true;
                 part.file = scan_text(
                     text, entry, finder, matchers[worker], part.header, scratches[worker],
@@ -281,6 +281,16 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
     move_append(scan.unreadable, unreadable);
     fold_duplicate_logs(scan);
     return scan;
+}
+
+std::vector<fs::path> not_logs_of(std::span<const SourceFile> files) {
+    std::vector<fs::path> not_logs;
+    for (const SourceFile& file : files) {
+        if (file.read && !file.is_log) {
+            not_logs.push_back(file.path);
+        }
+    }
+    return not_logs;
 }
 
 ScanResult scan_logs(const fs::path& folder, const MissingCall& call,

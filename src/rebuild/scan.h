@@ -26,9 +26,12 @@ struct SourceFile {
     std::filesystem::path path;
     std::string station;  // its last "PCall=", upper-cased, without blanks and "/P"; "" if none
     std::string band;     // the band of its last "PBand=" (band_key); "" when none
-    bool is_log = false;  // false for a file with neither a "PCall=" line nor a record line, and
-                          // for an entry that could not be read
+    bool read = false;    // false for an entry that could not be read
+    bool is_log = false;  // false for a file with neither a "PCall=" line nor a record line
 };
+
+// The files that were read but hold neither a "PCall=" line nor a record line: no contest log.
+[[nodiscard]] std::vector<std::filesystem::path> not_logs_of(std::span<const SourceFile> files);
 
 // What a scan found for one call. records, logged_calls, logged_locators, record_bands and origins
 // run in parallel.

@@ -1,0 +1,46 @@
+#include "batch/batch.h"
+
+#include <algorithm>
+
+#include "batch/census.h"
+
+namespace {
+
+// The progress of one of the two readings, as a share of the whole batch.
+ProgressSink half_of(const ProgressSink& progress, double start) {
+    if (!progress) {
+        return {};
+    }
+    return [progress, start](double percent) { progress(start + percent / 2); };
+}
+
+}  // namespace
+
+BatchOutcome run_batch(const BatchOptions& options, const ProgressSink& progress) {
+    Census census = take_census(options.run.logs_folder, half_of(progress, 0));
+    BatchOutcome outcome;
+    for (const LoggedCall& logged : census.logged) {
+        const StationLog own{.station = logged.call, .band = logged.band};
+        if (logged.logs >= options.min_logs &&
+            !std::binary_search(census.logs.begin(), census.logs.end(), own) &&
+            (outcome.calls.empty() || outcome.calls.back() != logged.call)) {
+            outcome.calls.push_back(logged.call);
+        }
+    }
+    for (const LoggedCall& logged : census.logged) {
+        if (std::binary_search(outcome.calls.begin(), outcome.calls.end(), logged.call)) {
+            outcome.listed.push_back({.call = logged.call, .band = logged.band, .logs = logged.logs});
+        }
+    }
+    if (outcome.calls.empty()) {
+        outcome.rebuilt.unreadable = std::move(census.unreadable);
+        outcome.rebuilt.not_logs = std::move(census.not_logs);
+        return outcome;
+    }
+    std::vector<MissingCall> calls;
+    for (const std::string& call : outcome.calls) {
+        calls.push_back(normalize_missing_call(call));
+    }
+    outcome.rebuilt = rebuild_calls(calls, half_of(progress, 50), options.run);
+    return outcome;
+}

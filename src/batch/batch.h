@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "audit/lookalikes.h"
+#include "rebuild/run.h"
+
+// What the committee's batch is asked: where the logs are and the rebuilt logs go, and how many
+// stations' logs must hold a station before it is credited without a log of its own.
+struct BatchOptions {
+    RunOptions run;
+    std::size_t min_logs = 2;
+};
+
+// What the batch did: the stations without a log that it rebuilt, each as run_rebuild would.
+struct BatchOutcome {
+    std::vector<std::string> calls;  // the stations rebuilt, by call, each with its outcome in
+    CallsOutcome rebuilt;            // rebuilt.calls at the same place
+    std::vector<ListedCall> listed;  // every band each station was logged on, with the count
+};
+
+// Finds every call that at least `min_logs` distinct stations logged on a band and that handed in
+// no log of its own on that band, and rebuilds each exactly as run_rebuild would rebuild it alone
+// (all its bands). Reads each file twice, with every core: once to count, once to rebuild.
+[[nodiscard]] BatchOutcome run_batch(const BatchOptions& options, const ProgressSink& progress);

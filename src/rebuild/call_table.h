@@ -1,0 +1,95 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// A table from short texts (calls, band values) to values, for the lines of a whole contest: one
+// look-up per record line, so it hashes a few bytes cheaply and probes one array, where a node-based
+// map would divide and follow pointers. Never shrinks; grows at half full.
+template <typename Value>
+class CallTable {
+public:
+    // The value filed under `key`, or null.
+    [[nodiscard]] Value* find(std::string_view key) {
+        if (slots_.empty()) {
+            return nullptr;
+        }
+        for (std::size_t i = hash(key) & mask(); slots_[i].used; i = (i + 1) & mask()) {
+            if (slots_[i].key == key) {
+                return &slots_[i].value;
+            }
+        }
+        return nullptr;
+    }
+    [[nodiscard]] const Value* find(std::string_view key) const {
+        return const_cast<CallTable*>(this)->find(key);
+    }
+
+    // The value filed under `key`, made with Value{} when there is none.
+    Value& operator[](std::string_view key) {
+        if (Value* found = find(key)) {
+            return *found;
+        }
+        if (2 * (size_ + 1) > slots_.size()) {
+            grow();
+        }
+        std::size_t i = hash(key) & mask();
+        while (slots_[i].used) {
+            i = (i + 1) & mask();
+        }
+        slots_[i] = {.used = true, .key = std::string(key), .value = Value{}};
+        ++size_;
+        return slots_[i].value;
+    }
+
+    // Calls on_entry(key, value) for each entry, in no particular order.
+    template <typename OnEntry>
+    void for_each(OnEntry&& on_entry) {
+        for (Slot& slot : slots_) {
+            if (slot.used) {
+                on_entry(std::string_view(slot.key), slot.value);
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        bool used = false;
+        std::string key;
+        Value value{};
+    };
+
+    // FNV-1a, then a multiply so that the low bits the table uses depend on every byte.
+    static std::size_t hash(std::string_view key) {
+        std::uint64_t h = 0xcbf29ce484222325ULL;
+        for (const char c : key) {
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        }
+        return static_cast<std::size_t>((h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ULL >> 16);
+    }
+
+    [[nodiscard]] std::size_t mask() const { return slots_.size() - 1; }
+
+    void grow() {
+        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(
+                                                          std::max<std::size_t>(64, 2 * slots_.size())));
+        for (Slot& slot : old) {
+            if (!slot.used) {
+                continue;
+            }
+            std::size_t i = hash(slot.key) & mask();
+            while (slots_[i].used) {
+                i = (i + 1) & mask();
+            }
+            slots_[i] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+};
