@@ -41,7 +41,8 @@ struct LogFixture {
                 return std::string(1, static_cast<char>('0' + value / 10)) +
                        static_cast<char>('0' + value % 10);
             };
-            qso(std::to_string(serial), "260502 " + two_digits(minute / 60) + two_digits(minute % 60),
+            qso(std::to_string(serial),
+                "260502 " + two_digits(minute / 60) + two_digits(minute % 60),
                 "S" + std::to_string(serial));
         }
         return *this;
@@ -92,8 +93,7 @@ TEST(Audit, CoverageGivesTheMissingSerialsAsRanges) {
     const Finding& coverage = audit.findings.front();
     EXPECT_EQ(coverage.serial, 9U);
     EXPECT_EQ(coverage.found, 4U);  // "X" is no serial
-    EXPECT_EQ(coverage.missing,
-              (std::vector<SerialRange>{{1, 1}, {3, 4}, {7, 8}}));
+    EXPECT_EQ(coverage.missing, (std::vector<SerialRange>{{1, 1}, {3, 4}, {7, 8}}));
     EXPECT_EQ(audit.summary.missing_serials, 5U);
     EXPECT_EQ(audit.summary.at_least, 9U);
 }
@@ -124,7 +124,10 @@ TEST(Audit, OutOfOrderFlagsOnlyTheRecordThatDoesNotFit) {
     };
     const Case cases[] = {
         {.name = "clock an hour fast", .when = "260502 1545", .offset = 60, .whole_hours = true},
-        {.name = "clock two hours slow", .when = "260502 1247", .offset = -120, .whole_hours = true},
+        {.name = "clock two hours slow",
+         .when = "260502 1247",
+         .offset = -120,
+         .whole_hours = true},
         {.name = "wrong date", .when = "260503 1445", .offset = 1440, .whole_hours = true},
         {.name = "wrong serial or time", .when = "260502 1522", .offset = 37, .whole_hours = false},
         {.name = "a time that fits", .when = "", .offset = 0, .whole_hours = false},

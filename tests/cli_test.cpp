@@ -63,6 +63,13 @@ TEST(ParseCommandLine, ReadsFoldersAndCallsInAnyOrder) {
         EXPECT_EQ(command.calls, c.calls);
     }
     EXPECT_TRUE(parse_command_line({"a", "--help", "--bogus"}).show_help);
+    const CommandLine all =
+        parse_command_line({"--all", "--min-logs=3", "--report", "r.csv", "--summary=s.csv"});
+    EXPECT_EQ(all.error, "");
+    EXPECT_TRUE(all.all);
+    EXPECT_EQ(all.min_logs, 3U);
+    EXPECT_EQ(all.report, "r.csv");
+    EXPECT_EQ(all.summary, "s.csv");
 }
 
 TEST(ParseCommandLine, SaysWhatIsWrong) {
@@ -76,6 +83,14 @@ TEST(ParseCommandLine, SaysWhatIsWrong) {
         {.args = {"--out=", "a"}, .error = "--out needs a folder"},
         {.args = {"--bogus", "a"}, .error = "unknown option '--bogus'"},
         {.args = {"a", " /p "}, .error = "' /p ' names no call sign"},
+        {.args = {"--report"}, .error = "--report needs a file"},
+        {.args = {"--all", "a"},
+         .error = "--all rebuilds every station without a log: give no call sign with it"},
+        {.args = {"--min-logs", "2", "a"}, .error = "--min-logs goes with --all"},
+        {.args = {"--all", "--min-logs=0"},
+         .error = "--min-logs needs a number of logs, 1 or more"},
+        {.args = {"--all", "--min-logs", "x"},
+         .error = "--min-logs needs a number of logs, 1 or more"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -90,6 +105,8 @@ TEST(TavrinLogCli, RebuildsEachCallLikeAClickAndSaysWhatItWrote) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out,
               "PA1ABC: 4 QSOs, wrote PA1ABC.txt\n"
+              "  PA1ABC.txt: 4 of at least 105 QSOs found; 2 out of order (1 clock off by 17 h), "
+              "1 other locator\n"
               "DL9ZZZ: 0 QSOs, no log written\n");
     EXPECT_EQ(result.err, "");  // no progress: standard error is no terminal here
     EXPECT_EQ(read_file(temp.path() / "PA1ABC.txt"), read_file(kRealisticContest / "PA1ABC.txt"));
@@ -109,7 +126,9 @@ TEST(TavrinLogCli, NamesEveryLogOfACallThatSpansBands) {
     EXPECT_EQ(result.out,
               "PA1ABC: 2 QSOs, wrote 2 logs, one per band:\n"
               "  out/PA1ABC_144.txt\n"
-              "  out/PA1ABC_432.txt\n");
+              "  out/PA1ABC_432.txt\n"
+              "  PA1ABC_144.txt: 1 of at least 4 QSOs found\n"
+              "  PA1ABC_432.txt: 1 of at least 5 QSOs found\n");
     EXPECT_EQ(names_in(temp.path() / "out"),
               (std::vector<std::string>{"PA1ABC_144.txt", "PA1ABC_432.txt"}));
 }
@@ -119,18 +138,26 @@ TEST(TavrinLogCli, FailsLoudlyOnFilesItCannotReadOrWriteAndOnWrongArguments) {
     temp.write("Logs/dl1xyz.edi",
                "PCALL=DL1XYZ\n260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;2;;;;\n");
     fs::create_symlink(temp.path() / "nowhere", temp.path() / "Logs" / "gone.edi");
+    fs::create_directories(temp.path() / "taken" / "PA1ABC.txt");
     struct Case {
         std::string args;
         int status;
         std::string_view out, err;
     };
     const Case cases[] = {
-        {.args = "--out missing PA1ABC PA1ABC",
+        {.args = "--out taken PA1ABC PA1ABC",
          .status = 1,
-         .out = "PA1ABC: 1 QSO, nothing written\nPA1ABC: 1 QSO, nothing written\n",
+         .out = "PA1ABC: 1 QSO, nothing written\n"
+                "  PA1ABC.txt: 1 of at least 4 QSOs found\n"
+                "PA1ABC: 1 QSO, nothing written\n"
+                "  PA1ABC.txt: 1 of at least 4 QSOs found\n",
          .err = "tavrin-log-cli: cannot read Logs/gone.edi: No such file or directory\n"
-                "tavrin-log-cli: cannot write missing/PA1ABC.txt: No such file or directory\n"
-                "tavrin-log-cli: cannot write missing/PA1ABC.txt: No such file or directory\n"},
+                "tavrin-log-cli: cannot write taken/PA1ABC.txt: Is a directory\n"
+                "tavrin-log-cli: cannot write taken/PA1ABC.txt: Is a directory\n"},
+        {.args = "--out missing/deeper PA1ABC",
+         .status = 1,
+         .out = "",
+         .err = "tavrin-log-cli: cannot create missing/deeper: No such file or directory\n"},
         {.args = "--logs absent PA1ABC",
          .status = 1,
          .out = "PA1ABC: 0 QSOs, no log written\n",
@@ -149,8 +176,65 @@ TEST(TavrinLogCli, FailsLoudlyOnFilesItCannotReadOrWriteAndOnWrongArguments) {
     }
     const CliResult help = run_cli(temp, temp.path(), "--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("usage: tavrin-log-cli [--logs DIR] [--out DIR] CALL...\n"));
+    EXPECT_TRUE(
+        help.out.starts_with("usage: tavrin-log-cli [--logs DIR] [--out DIR] [--report FILE] "
+                             "[--summary FILE] CALL...\n"));
     const CliResult version = run_cli(temp, temp.path(), "--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "tavrin-log-cli " + std::string(kTavrinLogVersion) + "\n");
+}
+
+TEST(TavrinLogCli, RebuildsEveryStationWithoutALogAndWritesTheCommitteesTables) {
+    TempFolder temp;
+    // OK1AA and OK2BB logged OK9ZZ, which sent no log, and OK3CX, one edit from OK3CC, which did.
+    temp.write("Logs/ok1aa.edi",
+               "PCall=OK1AA\r\nPBand=144 MHz\r\n"
+               "20260502;1400;OK9ZZ;1;59;001;59;001;;JN79AA;100;;;;\r\n"
+               "20260502;1410;OK3CX;1;59;002;59;005;;JN79AA;100;;;;\r\n");
+    temp.write("Logs/ok2bb.edi",
+               "PCall=OK2BB\r\nPBand=144 MHz\r\n"
+               "20260502;1415;ok9zz;1;59;001;59;003;;JN79AA;100;;;;\r\n"
+               "20260502;1420;OK3CX;1;59;002;59;006;;JN79AA;100;;;;\r\n");
+    temp.write("Logs/ok3cc.edi", "PCall=OK3CC\r\nPBand=144 MHz\r\n");
+    const CliResult result =
+        run_cli(temp, temp.path(), "--all --out rebuilt --summary s.csv --report r.csv");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "OK3CX: 2 QSOs, wrote rebuilt/OK3CX.txt\n"
+              "  OK3CX.txt: 2 of at least 6 QSOs found\n"
+              "OK9ZZ: 2 QSOs, wrote rebuilt/OK9ZZ.txt\n"
+              "  OK9ZZ.txt: 2 of at least 3 QSOs found\n"
+              "2 stations without a log; 2 logs written\n");
+    EXPECT_EQ(names_in(temp.path() / "rebuilt"),
+              (std::vector<std::string>{"OK3CX.txt", "OK9ZZ.txt"}));
+    const std::string summary = read_file(temp.path() / "s.csv");
+    EXPECT_TRUE(summary.starts_with("call,band,log,qsos,confirming_logs,")) << summary;
+    EXPECT_NE(summary.find("\r\nOK3CX,144,OK3CX.txt,2,2,260502 1410,260502 1420,6,4,0,0,0,0,0,0,"
+                           "\"one edit from OK3CC, which handed in a log\"\r\n"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("\r\nOK9ZZ,144,OK9ZZ.txt,2,2,260502 1400,260502 1415,3,1,"),
+              std::string::npos)
+        << summary;
+    const std::string report = read_file(temp.path() / "r.csv");
+    EXPECT_TRUE(report.starts_with("log,kind,serial,time,worked,file,line,detail\r\n")) << report;
+    EXPECT_NE(report.find("OK9ZZ.txt,coverage,3,,,,,\"2 found, 1 missing: 2\"\r\n"),
+              std::string::npos)
+        << report;
+}
+
+TEST(TavrinLogCli, WarnsOfACallThatHandedInItsOwnLogAndNamesFilesThatAreNoLog) {
+    TempFolder temp;
+    temp.write("Logs/dl1xyz.edi",
+               "PCALL=DL1XYZ\n260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;2;;;;\n");
+    temp.write("Logs/pa1abc.edi", "PCALL=PA1ABC/P\n260502;1405;DL1XYZ;1;59;004;59;001;;;2;;;;\n");
+    temp.write("Logs/photo.jpg", std::string("\xff\xd8\xff\xe0", 4));
+    const CliResult result = run_cli(temp, temp.path(), "PA1ABC");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err,
+              "tavrin-log-cli: Logs/photo.jpg: not a contest log\n"
+              "tavrin-log-cli: warning: PA1ABC handed in its own log Logs/pa1abc.edi; rebuilt all "
+              "the same\n");
+    EXPECT_TRUE(result.out.starts_with("PA1ABC: 1 QSO, wrote PA1ABC.txt\n"));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -159,10 +161,18 @@ TEST_F(RunRebuild, KeepsOneLogForOneBandHoweverItIsWrittenAndForFilesWithoutBand
     temp_.write("Logs/a.edi", band_log("DL1XYZ", "JO31AB", "144 MHz", "004"));
     temp_.write("Logs/b.edi", band_log("ON4BBB", "JO20SU", "145 MHZ", "002"));
     temp_.write("Logs/c.edi", band_log("G4CCC", "IO91VL", "", "003"));
+    // A log of another band without a QSO with PA1ABC, whatever its place in the listing.
+    temp_.write(
+        "Logs/d.edi",
+        band_log("F6DDD", "JN18AB", "432 MHz", "002")
+            .replace(band_log("F6DDD", "JN18AB", "432 MHz", "002").find("PA1ABC"), 6, "ON4XYZ"));
     const RunOutcome outcome = run("PA1ABC");
     EXPECT_EQ(outcome.qso_count, 3U);
     EXPECT_EQ(names_in(temp_.path()), (std::vector<std::string>{"Logs", "PA1ABC.txt"}));
-    EXPECT_EQ(line_of(read_file(temp_.path() / "PA1ABC.txt"), "[QSORecords;"), "[QSORecords;3]");
+    const std::string log = read_file(temp_.path() / "PA1ABC.txt");
+    EXPECT_EQ(line_of(log, "[QSORecords;"), "[QSORecords;3]");
+    const std::string band = line_of(log, "PBand=");
+    EXPECT_TRUE(band == "PBand=144 MHZ" || band == "PBand=145 MHZ") << band;
 }
 
 TEST_F(RunRebuild, GivesRecordsWithoutBandTheirOwnLogBesideTwoBands) {
@@ -191,4 +201,82 @@ TEST_F(RunRebuild, BandValuesThatGiveTheSameFileNameShareOneLog) {
               (std::vector<std::string>{"Logs", "PA1ABC_144.txt", long_band, "PA1ABC_ABC_1.txt"}));
     EXPECT_EQ(line_of(read_file(temp_.path() / "PA1ABC_ABC_1.txt"), "[QSORecords;"),
               "[QSORecords;2]");
+}
+
+TEST_F(RunRebuild, ReadsALogHandedInTwiceOnceAndNamesBothFiles) {
+    struct Case {
+        std::string_view name;
+        std::string copy;
+        std::size_t qsos;
+    };
+    const std::string log = band_log("DL1XYZ", "JO31AB", "144 MHz", "004");
+    std::string other_line_ends = log;
+    std::erase(other_line_ends, '\r');
+    const Case cases[] = {
+        {.name = "the same records, other line ends", .copy = other_line_ends, .qsos = 1},
+        {.name = "other records",
+         .copy = band_log("dl1xyz/p", "JO31AB", "145 MHz", "009"),
+         .qsos = 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        temp.write("Logs/dl1xyz.edi", log);
+        temp.write("Logs/dl1xyz-again.edi", c.copy);
+        const RunOutcome outcome = run_rebuild(
+            "PA1ABC", {}, {.logs_folder = temp.path() / "Logs", .output_folder = temp.path()});
+        EXPECT_EQ(outcome.qso_count, c.qsos);
+        ASSERT_EQ(outcome.logs.size(), 1U);
+        std::vector<std::string> named;
+        for (const Finding& finding : outcome.logs[0].audit.findings) {
+            if (finding.kind == FindingKind::duplicate_log) {
+                named = {finding.file, finding.logged};
+                EXPECT_EQ(finding.worked, "DL1XYZ");
+            }
+        }
+        std::sort(named.begin(), named.end());
+        EXPECT_EQ(named, (std::vector<std::string>{"dl1xyz-again.edi", "dl1xyz.edi"}));
+    }
+}
+
+TEST_F(RunRebuild, NamesFilesThatAreNoContestLogWithoutFailing) {
+    temp_.write("Logs/a.edi", kOneQso);
+    temp_.write("Logs/readme.txt", "Logs of the spring contest, as mailed in.\r\n");
+    temp_.write("Logs/empty.edi", "");
+    temp_.write("Logs/no-call.edi", "20260502;1405;XX9XX;1;59;001;59;004;;JO22KD;215;;N;;\r\n");
+    RunOutcome outcome = run("PA1ABC");
+    EXPECT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome.qso_count, 1U);
+    std::sort(outcome.not_logs.begin(), outcome.not_logs.end());
+    EXPECT_EQ(outcome.not_logs, (std::vector<fs::path>{temp_.path() / "Logs" / "empty.edi",
+                                                       temp_.path() / "Logs" / "readme.txt"}));
+}
+
+TEST_F(RunRebuild, AuditsEachBandsLogWithTheNearMissesOfItsBand) {
+    // PA1ABC sent 1 to 3 on 144 MHz; serial 2 was logged as PA1ABD. On 432 MHz it sent 1; a
+    // station there logged PA1XBC with serial 2, which must not count against the 144 MHz log.
+    temp_.write("Logs/a.edi", band_log("DL1XYZ", "JO31AB", "144 MHz", "001"));
+    temp_.write("Logs/b.edi", band_log("ON4BBB", "JO20SU", "144 MHz", "003"));
+    temp_.write("Logs/c.edi",
+                "PCall=G4CCC\r\nPBand=144 MHz\r\n20260502;1410;PA1ABD;1;59;007;59;002;;;1;;;;\r\n");
+    temp_.write("Logs/d.edi", band_log("F6DDD", "JN18AB", "432 MHz", "001"));
+    temp_.write(
+        "Logs/e.edi",
+        "PCall=OK1EEE\r\nPBand=432 MHz\r\n20260502;1510;PA1XBC;1;59;002;59;002;;;1;;;;\r\n");
+    const RunOutcome outcome = run("PA1ABC");
+    ASSERT_EQ(outcome.logs.size(), 2U);
+    for (const RebuiltLog& log : outcome.logs) {
+        SCOPED_TRACE(log.path.filename().string());
+        std::vector<std::string> busted;
+        for (const Finding& finding : log.audit.findings) {
+            if (finding.kind == FindingKind::busted_call) {
+                busted.push_back(finding.logged + " " + finding.worked + " " + finding.file + ":" +
+                                 std::to_string(finding.line));
+            }
+        }
+        const bool vhf = log.band == "144";
+        EXPECT_EQ(busted, vhf ? std::vector<std::string>{"PA1ABD G4CCC c.edi:3"}
+                              : std::vector<std::string>{});
+        EXPECT_EQ(log.audit.summary.missing_serials, vhf ? 1U : 0U);
+    }
 }

@@ -21,8 +21,7 @@ bool one_edit_apart(std::string_view a, std::string_view b) {
            a.substr(at + 2) == b.substr(at + 2);  // two swapped
 }
 
-std::vector<Lookalike> lookalikes_of(std::string_view call, std::string_view band,
-                                     std::size_t logs,
+std::vector<Lookalike> lookalikes_of(std::string_view call, std::string_view band, std::size_t logs,
                                      std::span<const std::string> stations_with_logs,
                                      std::span<const ListedCall> listed) {
     std::vector<Lookalike> found;

@@ -29,7 +29,8 @@ BatchOutcome run_batch(const BatchOptions& options, const ProgressSink& progress
     }
     for (const LoggedCall& logged : census.logged) {
         if (std::binary_search(outcome.calls.begin(), outcome.calls.end(), logged.call)) {
-            outcome.listed.push_back({.call = logged.call, .band = logged.band, .logs = logged.logs});
+            outcome.listed.push_back(
+                {.call = logged.call, .band = logged.band, .logs = logged.logs});
         }
     }
     if (outcome.calls.empty()) {

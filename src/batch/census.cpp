@@ -116,19 +116,20 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
             std::size_t band_place = tally.place_of_band(band);
             files[entry] = walk_log(text, finder, header, tally.line,
                                     [&](std::string_view line, const RecordContext& context) {
-                if (!context.header.pcall) {
-                    return;
-                }
-                const std::string_view call = plain_call(trim_blanks(worked_call_field(line)));
-                if (call.empty()) {
-                    return;
-                }
-                if (context.band != band) {
-                    band = context.band;
-                    band_place = tally.place_of_band(band);
-                }
-                keys.push_back(tally.key_of(band_place, call));
-            });
+                                        if (!context.header.pcall) {
+                                            return;
+                                        }
+                                        const std::string_view call =
+                                            plain_call(trim_blanks(worked_call_field(line)));
+                                        if (call.empty()) {
+                                            return;
+                                        }
+                                        if (context.band != band) {
+                                            band = context.band;
+                                            band_place = tally.place_of_band(band);
+                                        }
+                                        keys.push_back(tally.key_of(band_place, call));
+                                    });
             worker_of_file[entry] = worker;
         },
         progress);

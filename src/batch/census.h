@@ -28,9 +28,9 @@ struct StationLog {
 
 // Who logged whom in a folder of logs, and who handed in a log.
 struct Census {
-    std::vector<LoggedCall> logged;        // sorted by call, then band
-    std::vector<StationLog> logs;          // sorted, each once
-    std::vector<FileProblem> unreadable;   // the folder or files that could not be read
+    std::vector<LoggedCall> logged;               // sorted by call, then band
+    std::vector<StationLog> logs;                 // sorted, each once
+    std::vector<FileProblem> unreadable;          // the folder or files that could not be read
     std::vector<std::filesystem::path> not_logs;  // files that are no contest log
 };
 

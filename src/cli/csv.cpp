@@ -5,11 +5,11 @@ namespace {
 // The length of the UTF-8 sequence that starts `text`, or 0 when it is no valid sequence.
 std::size_t utf8_sequence(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead < 0x80             ? 1
-                               : (lead >> 5) == 0x6    ? 2
-                               : (lead >> 4) == 0xE    ? 3
-                               : (lead >> 3) == 0x1E   ? 4
-                                                       : 0;
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
     if (length == 0 || length > text.size() || (length == 2 && lead < 0xC2)) {
         return 0;
     }

@@ -219,8 +219,8 @@ int run_all(const CommandLine& command) {
                     " without a log; " + std::to_string(logs_written) +
                     (logs_written == 1 ? " log" : " logs") + " written\n");
     std::fflush(stdout);
-    all_well = write_tables(command, tables, batch.rebuilt.stations_with_logs, batch.listed) &&
-               all_well;
+    all_well =
+        write_tables(command, tables, batch.rebuilt.stations_with_logs, batch.listed) && all_well;
     return all_well ? 0 : 1;
 }
 

@@ -16,9 +16,8 @@ std::string note_for(const RebuiltCall& call, const RebuiltLog& log,
                      std::span<const std::string> stations_with_logs,
                      std::span<const ListedCall> listed) {
     std::vector<std::string> notes;
-    for (const Lookalike& lookalike :
-         lookalikes_of(call.call, log.band, log.audit.summary.confirming_logs, stations_with_logs,
-                       listed)) {
+    for (const Lookalike& lookalike : lookalikes_of(
+             call.call, log.band, log.audit.summary.confirming_logs, stations_with_logs, listed)) {
         notes.push_back("one edit from " + lookalike.call +
                         (lookalike.has_own_log
                              ? ", which handed in a log"
@@ -59,11 +58,11 @@ std::string summary_csv(std::span<const RebuiltCall> calls,
                         std::span<const std::string> stations_with_logs,
                         std::span<const ListedCall> listed) {
     std::string csv;
-    append_csv_row(csv, std::vector<std::string>{
-                            "call", "band", "log", "qsos", "confirming_logs", "first_qso",
-                            "last_qso", "highest_serial", "missing_serials", "repeated_serials",
-                            "out_of_order", "clocks_off", "busted_calls", "other_locators",
-                            "duplicate_logs", "note"});
+    append_csv_row(
+        csv, std::vector<std::string>{"call", "band", "log", "qsos", "confirming_logs", "first_qso",
+                                      "last_qso", "highest_serial", "missing_serials",
+                                      "repeated_serials", "out_of_order", "clocks_off",
+                                      "busted_calls", "other_locators", "duplicate_logs", "note"});
     for (const RebuiltCall& call : calls) {
         for (const RebuiltLog& log : call.outcome->logs) {
             const AuditSummary& s = log.audit.summary;
@@ -72,16 +71,15 @@ std::string summary_csv(std::span<const RebuiltCall> calls,
                 clocks_off += count;
             }
             append_csv_row(
-                csv,
-                std::vector<std::string>{
-                    call.call, log.band, log.path.filename().string(), std::to_string(s.qsos),
-                    std::to_string(s.confirming_logs), s.first_qso, s.last_qso,
-                    s.highest_serial ? std::to_string(*s.highest_serial) : std::string(),
-                    std::to_string(s.missing_serials), std::to_string(s.repeated_serials),
-                    std::to_string(s.out_of_order), std::to_string(clocks_off),
-                    std::to_string(s.busted_calls), std::to_string(s.other_locators),
-                    std::to_string(s.duplicate_logs),
-                    note_for(call, log, stations_with_logs, listed)});
+                csv, std::vector<std::string>{
+                         call.call, log.band, log.path.filename().string(), std::to_string(s.qsos),
+                         std::to_string(s.confirming_logs), s.first_qso, s.last_qso,
+                         s.highest_serial ? std::to_string(*s.highest_serial) : std::string(),
+                         std::to_string(s.missing_serials), std::to_string(s.repeated_serials),
+                         std::to_string(s.out_of_order), std::to_string(clocks_off),
+                         std::to_string(s.busted_calls), std::to_string(s.other_locators),
+                         std::to_string(s.duplicate_logs),
+                         note_for(call, log, stations_with_logs, listed)});
         }
     }
     return csv;

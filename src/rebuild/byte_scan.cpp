@@ -123,7 +123,7 @@ __attribute__((target("avx2"))) std::size_t count_line_ends_avx2(const unsigned 
 }
 
 __attribute__((target("avx2"))) bool has_lone_cr_avx2(const unsigned char* bytes,
-                                                       std::size_t count) {
+                                                      std::size_t count) {
     return has_lone_cr_body(bytes, count);
 }
 

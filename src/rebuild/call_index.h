@@ -54,6 +54,6 @@ public:
 
 private:
     const CallIndex& index_;
-    CallTable<std::uint32_t> known_;               // 1 + the place of the call's list in near_
+    CallTable<std::uint32_t> known_;  // 1 + the place of the call's list in near_
     std::vector<std::vector<std::uint32_t>> near_;
 };

@@ -9,8 +9,8 @@
 #include <vector>
 
 // A table from short texts (calls, band values) to values, for the lines of a whole contest: one
-// look-up per record line, so it hashes a few bytes cheaply and probes one array, where a node-based
-// map would divide and follow pointers. Never shrinks; grows at half full.
+// look-up per record line, so it hashes a few bytes cheaply and probes one array, where a
+// node-based map would divide and follow pointers. Never shrinks; grows at half full.
 template <typename Value>
 class CallTable {
 public:
@@ -76,8 +76,8 @@ private:
     [[nodiscard]] std::size_t mask() const { return slots_.size() - 1; }
 
     void grow() {
-        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(
-                                                          std::max<std::size_t>(64, 2 * slots_.size())));
+        std::vector<Slot> old =
+            std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(64, 2 * slots_.size())));
         for (Slot& slot : old) {
             if (!slot.used) {
                 continue;

@@ -30,9 +30,14 @@ template <typename T>
 void erase_where(std::vector<T>& items, const std::vector<bool>& drop) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!drop[i]) {
-            items[kept++] = std::move(items[i]);
+        if (drop[i]) {
+            continue;
         }
+        // Never onto itself: a record moved onto itself would lose its text.
+        if (kept != i) {
+            items[kept] = std::move(items[i]);
+        }
+        ++kept;
     }
     items.resize(kept);
 }

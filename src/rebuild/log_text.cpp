@@ -51,8 +51,9 @@ LineSpan EveryRecordLine::next_line(std::string_view text, std::size_t from) {
         std::size_t end = 0;
         if (lf_ends_lines_) {
             const void* lf = std::memchr(text.data() + from, '\n', text.size() - from);
-            end = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data())
-                                : text.size();
+            end = lf != nullptr
+                      ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data())
+                      : text.size();
             if (end > from && text[end - 1] == '\r') {
                 --end;
             }

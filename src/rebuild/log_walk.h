@@ -45,8 +45,7 @@ SourceFile walk_log(std::string_view text, Finder& finder, SourceHeader& header,
     bool record_seen = false;
     const auto upper = [&line](std::string_view raw) -> std::string_view {
         line.resize(raw.size());
-        std::transform(raw.begin(), raw.end(), line.begin(),
-                       [](char c) { return ascii_upper(c); });
+        std::transform(raw.begin(), raw.end(), line.begin(), [](char c) { return ascii_upper(c); });
         return line;
     };
 
@@ -61,10 +60,10 @@ SourceFile walk_log(std::string_view text, Finder& finder, SourceHeader& header,
             continue;
         }
         record_seen = true;
-        const RecordContext context{.header = header,
-                                    .band = file_band ? std::string_view(*file_band) : "",
-                                    .line = picked.number != 0 ? picked.number
-                                                               : lines.line_at(picked.start)};
+        const RecordContext context{
+            .header = header,
+            .band = file_band ? std::string_view(*file_band) : "",
+            .line = picked.number != 0 ? picked.number : lines.line_at(picked.start)};
         on_record(upper(text.substr(picked.start, picked.end - picked.start)), context);
         picked = finder.next_line(text, next_line_start(text, picked.end));
     }

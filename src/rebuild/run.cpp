@@ -1,7 +1,9 @@
 #include "rebuild/run.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -22,6 +24,17 @@ struct BandLog {
     std::string band;  // the band key its records share, "" when they name none
     ScanResult scan;
 };
+
+// A band's place among the others: known bands by frequency, then the rest by their text, then
+// the records that name no band.
+std::tuple<int, unsigned long, std::string_view> band_order(std::string_view key) {
+    unsigned long mhz = 0;
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), mhz);
+    if (!key.empty() && error == std::errc() && end == key.data() + key.size()) {
+        return {0, mhz, key};
+    }
+    return {key.empty() ? 2 : 1, 0, key};
+}
 
 std::string label_of(std::string_view band) {
     return band_file_label(band_key(band));
@@ -48,11 +61,16 @@ std::vector<BandLog> split_by_band(ScanResult scan) {
                    !known_labels.contains(label_of(near.band));
         });
         const auto known =
-            std::find_if(scan.record_bands.begin(), scan.record_bands.end(),
+            std::find_if(scan.record_bands.rbegin(), scan.record_bands.rend(),
                          [](const std::string& band) { return !band_key(band).empty(); });
+        // The log names the band of its own QSOs, not that of whichever file the folder listed
+        // last, which may be another band's.
+        if (known != scan.record_bands.rend()) {
+            scan.header.pband = *known;
+        }
         std::vector<BandLog> single;
         single.push_back({.label = {},
-                          .band = known == scan.record_bands.end() ? "" : band_key(*known),
+                          .band = known == scan.record_bands.rend() ? "" : band_key(*known),
                           .scan = std::move(scan)});
         return single;
     }
@@ -82,6 +100,10 @@ std::vector<BandLog> split_by_band(ScanResult scan) {
             logs[group->second].scan.near_misses.push_back(std::move(near));
         }
     }
+    // Lowest band first, whatever order the folder listed the files in.
+    std::sort(logs.begin(), logs.end(), [](const BandLog& a, const BandLog& b) {
+        return band_order(a.band) < band_order(b.band);
+    });
     return logs;
 }
 

@@ -48,10 +48,10 @@ struct RunOutcome {
 
 // What rebuilding several calls from one reading of the folder did.
 struct CallsOutcome {
-    std::vector<RunOutcome> calls;                   // one per call, without the folder's problems
-    std::vector<FileProblem> unreadable;             // the folder or files that could not be read
-    std::vector<std::filesystem::path> not_logs;     // files in Logs that are no contest log
-    std::vector<std::string> stations_with_logs;     // the stations of the folder's logs, sorted
+    std::vector<RunOutcome> calls;                // one per call, without the folder's problems
+    std::vector<FileProblem> unreadable;          // the folder or files that could not be read
+    std::vector<std::filesystem::path> not_logs;  // files in Logs that are no contest log
+    std::vector<std::string> stations_with_logs;  // the stations of the folder's logs, sorted
 };
 
 // Rebuilds the log of each call as run_rebuild would, from one reading of the folder whatever the

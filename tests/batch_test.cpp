@@ -1,0 +1,137 @@
+#include "batch/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A QSO as the station that logged it wrote it down.
+struct Logged {
+    std::string_view worked;
+    std::string_view sent, received;  // serials
+    std::string_view time;            // HHMM on 2 May
+};
+
+// A station's REG1TEST log of one band.
+std::string station_log(std::string_view call, std::string_view band,
+                        const std::vector<Logged>& qsos) {
+    std::string text = "[REG1TEST;1]\r\nTDate=20260502;20260503\r\nPCall=" + std::string(call) +
+                       "\r\nPWWLo=JO31AB\r\nPBand=" + std::string(band) + "\r\n[QSORecords;" +
+                       std::to_string(qsos.size()) + "]\r\n";
+    for (const Logged& q : qsos) {
+        text += "20260502;" + std::string(q.time) + ";" + std::string(q.worked) + ";1;59;" +
+                std::string(q.sent) + ";59;" + std::string(q.received) + ";;JO22KD;100;;;;\r\n";
+    }
+    return text;
+}
+
+struct LogFile {
+    std::string name, call, band;
+    std::vector<Logged> qsos;
+};
+
+// Every file a folder holds, name by name, with its bytes.
+std::map<std::string, std::string> files_in(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : names_in(folder)) {
+        files[name] = read_file(folder / name);
+    }
+    return files;
+}
+
+}  // namespace
+
+TEST(Batch, RebuildsEveryStationWithoutALogAsASingleRunWould) {
+    struct Case {
+        std::string_view name;
+        std::vector<LogFile> logs;
+        std::size_t min_logs;
+        std::vector<std::string> want;  // the stations rebuilt
+    };
+    const std::vector<LogFile> two_bands = {
+        {"a144.edi", "DL1AA", "144 MHz", {{"PA9X", "001", "004", "1400"}, {"ON9Y", "002", "010", "1410"}}},
+        {"b144.edi", "DL2BB", "144 MHz", {{"pa9x/p", "001", "005", "1405"}, {"ON9Y", "002", "011", "1420"}}},
+        {"c144.edi", "DL3CC", "144 MHz", {{"ON9Y", "001", "012", "1430"}}},
+        {"b432.edi", "DL2BB", "432 MHz", {{"PA9X", "001", "002", "1600"}}},
+        {"c432.edi", "DL3CC", "432 MHz", {{"PA9X", "001", "001", "1550"}, {"G9Z", "002", "001", "1610"}}},
+    };
+    const Case cases[] = {
+        {.name = "two missing on two bands, one logged with /P",
+         .logs = two_bands, .min_logs = 2, .want = {"ON9Y", "PA9X"}},
+        {.name = "threshold's edge", .logs = two_bands, .min_logs = 3, .want = {"ON9Y"}},
+        {.name = "one log is enough when asked", .logs = two_bands, .min_logs = 1,
+         .want = {"G9Z", "ON9Y", "PA9X"}},
+        {.name = "own log on one band only",
+         .logs = {{"a.edi", "DL1AA", "144 MHz", {{"DL4DD", "001", "003", "1400"}}},
+                  {"b.edi", "DL2BB", "144 MHz", {{"DL4DD", "001", "004", "1402"}}},
+                  {"d144.edi", "DL4DD/P", "144 MHz",
+                   {{"DL1AA", "003", "001", "1400"}, {"DL2BB", "004", "001", "1402"}}},
+                  {"a432.edi", "DL1AA", "432 MHz", {{"DL4DD", "001", "007", "1500"}}},
+                  {"b432.edi", "DL2BB", "432 MHz", {{"DL4DD/P", "001", "008", "1510"}}}},
+         .min_logs = 2, .want = {"DL4DD"}},
+        {.name = "a busted call logged twice",
+         .logs = {{"a.edi", "DL1AA", "144 MHz", {{"DL4DQ", "001", "003", "1400"}}},
+                  {"b.edi", "DL2BB", "144 MHz", {{"DL4DQ", "001", "004", "1402"}}},
+                  {"d.edi", "DL4DD", "144 MHz", {{"DL1AA", "003", "001", "1400"}}}},
+         .min_logs = 2, .want = {"DL4DQ"}},
+        {.name = "a station's log handed in twice counts once",
+         .logs = {{"a.edi", "DL1AA", "144 MHz", {{"OK9Q", "001", "003", "1400"}}},
+                  {"a-copy.edi", "DL1AA", "144 MHz", {{"OK9Q", "001", "003", "1400"}}}},
+         .min_logs = 2, .want = {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        for (const LogFile& log : c.logs) {
+            temp.write(fs::path("Logs") / log.name, station_log(log.call, log.band, log.qsos));
+        }
+        fs::create_directory(temp.path() / "all");
+        const BatchOutcome batch = run_batch(
+            {.run = {.logs_folder = temp.path() / "Logs", .output_folder = temp.path() / "all"},
+             .min_logs = c.min_logs},
+            {});
+        EXPECT_EQ(batch.calls, c.want);
+        ASSERT_EQ(batch.rebuilt.calls.size(), batch.calls.size());
+        EXPECT_TRUE(batch.rebuilt.unreadable.empty());
+
+        // Each station alone, into a folder of its own: the same files, byte for byte.
+        std::map<std::string, std::string> alone;
+        for (std::size_t i = 0; i < batch.calls.size(); ++i) {
+            const fs::path out = temp.path() / ("alone-" + batch.calls[i]);
+            fs::create_directory(out);
+            const RunOutcome single = run_rebuild(
+                batch.calls[i], {}, {.logs_folder = temp.path() / "Logs", .output_folder = out});
+            const RunOutcome& together = batch.rebuilt.calls[i];
+            EXPECT_EQ(together.qso_count, single.qso_count);
+            ASSERT_EQ(together.logs.size(), single.logs.size());
+            for (std::size_t l = 0; l < single.logs.size(); ++l) {
+                EXPECT_EQ(together.logs[l].path.filename(), single.logs[l].path.filename());
+                EXPECT_EQ(together.logs[l].audit, single.logs[l].audit);
+            }
+            alone.merge(files_in(out));
+        }
+        EXPECT_EQ(files_in(temp.path() / "all"), alone);
+    }
+}
+
+TEST(Batch, ListsTheBandsAndLogsOfEachStationRebuilt) {
+    TempFolder temp;
+    temp.write("Logs/a.edi", station_log("DL1AA", "144 MHz", {{"PA9X", "001", "004", "1400"}}));
+    temp.write("Logs/b.edi", station_log("DL2BB", "145 MHz", {{"PA9X", "001", "005", "1405"}}));
+    temp.write("Logs/c.edi", station_log("DL3CC", "1,3 GHz", {{"PA9X", "001", "001", "1500"}}));
+    temp.write("Logs/notes.txt", "nothing to do with the contest\n");
+    const BatchOutcome batch =
+        run_batch({.run = {.logs_folder = temp.path() / "Logs", .output_folder = temp.path()}}, {});
+    EXPECT_EQ(batch.calls, std::vector<std::string>{"PA9X"});
+    ASSERT_EQ(batch.listed.size(), 2U);
+    EXPECT_EQ(batch.listed[0].band, "1296");
+    EXPECT_EQ(batch.listed[0].logs, 1U);
+    EXPECT_EQ(batch.listed[1].band, "144");
+    EXPECT_EQ(batch.listed[1].logs, 2U);
+    EXPECT_EQ(batch.rebuilt.not_logs, std::vector<fs::path>{temp.path() / "Logs" / "notes.txt"});
+}
