@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "console/utf8.h"
 #include "rebuild/missing_call.h"
 
 namespace {
@@ -53,7 +54,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
         if (value.empty()) {
             return fail(std::string(name) + " needs a folder");
         }
-        *folder = value;
+        *folder = path_from_utf8(value);
     }
     if (command.calls.empty()) {
         return fail("no call sign given");

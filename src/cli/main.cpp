@@ -13,6 +13,7 @@
 #endif
 
 #include "cli/command_line.h"
+#include "console/utf8.h"
 #include "rebuild/missing_call.h"
 #include "rebuild/run.h"
 #include "version.h"
@@ -71,11 +72,11 @@ std::string result_lines(const std::string& call, const RunOutcome& outcome) {
         return line + ", nothing written\n";
     }
     if (outcome.written.size() == 1) {
-        return line + ", wrote " + outcome.written.front().string() + "\n";
+        return line + ", wrote " + display_path(outcome.written.front()) + "\n";
     }
     line += ", wrote " + std::to_string(outcome.written.size()) + " logs, one per band:\n";
     for (const auto& path : outcome.written) {
-        line += "  " + path.string() + "\n";
+        line += "  " + display_path(path) + "\n";
     }
     return line;
 }
@@ -93,13 +94,13 @@ int run(const CommandLine& command) {
         }
         for (const FileProblem& problem : outcome.unreadable) {
             if (reported.insert(problem.path).second) {
-                std::fprintf(stderr, "%s: cannot read %s: %s\n", kProgram, problem.path.c_str(),
-                             problem.reason.c_str());
+                std::fprintf(stderr, "%s: cannot read %s: %s\n", kProgram,
+                             display_path(problem.path).c_str(), problem.reason.c_str());
             }
         }
         for (const FileProblem& problem : outcome.unwritten) {
-            std::fprintf(stderr, "%s: cannot write %s: %s\n", kProgram, problem.path.c_str(),
-                         problem.reason.c_str());
+            std::fprintf(stderr, "%s: cannot write %s: %s\n", kProgram,
+                         display_path(problem.path).c_str(), problem.reason.c_str());
         }
         std::fputs(result_lines(call, outcome).c_str(), stdout);
         std::fflush(stdout);
@@ -111,8 +112,10 @@ int run(const CommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const Utf8Console console;
+    const std::vector<std::string> arguments = utf8_arguments(argc, argv);
     const CommandLine command =
-        parse_command_line(std::vector<std::string_view>(argv + 1, argv + argc));
+        parse_command_line(std::vector<std::string_view>(arguments.begin(), arguments.end()));
     if (command.show_help) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
         return 0;
