@@ -69,8 +69,9 @@ protected:
 
 TEST_F(Faults, NamesEachEntryThatIsNoReadableFileAndReadsTheRest) {
 #ifdef _WIN32
-    GTEST_SKIP() << "needs symbolic links, FIFOs and sockets, which this standard library cannot "
-                    "make on Windows; a file held open without sharing stands in elsewhere";
+    GTEST_SKIP() << "needs FIFOs, Unix sockets and symbolic links: Windows has no FIFOs, and this "
+                    "standard library makes no links there. UnreadableEntry's file held open "
+                    "without sharing is the unreadable file on Windows.";
 #else
     temp_.write("Logs/good.edi", kOneQso);
     temp_.write("Logs/folder.edi/inner.edi", kOneQso);
@@ -209,7 +210,7 @@ TEST_F(Faults, AnOutputFolderThatIsAFileOrMissingIsReported) {
     temp_.write("Logs/a.edi", kOneQso);
     temp_.write("plain-file", "");
 #ifdef _WIN32
-    constexpr int kUnderPlainFile = ENOENT;  // Windows tells no missing folder from a file
+    constexpr int kUnderPlainFile = ENOENT;  // Windows reports a file in the way as a missing path
 #else
     constexpr int kUnderPlainFile = ENOTDIR;
 #endif

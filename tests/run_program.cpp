@@ -81,7 +81,7 @@ int run_to_end(const fs::path& program, const std::vector<std::string>& argument
     return static_cast<int>(status);
 }
 
-// The console's text mode writes "\r\n" for each "\n".
+// The C runtime writes standard output and error in text mode: "\r\n" for each "\n".
 std::string console_text(std::string text) {
     std::string::size_type pos = 0;
     while ((pos = text.find("\r\n", pos)) != std::string::npos) {
