@@ -1,12 +1,12 @@
 #include "cli/command_line.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "run_program.h"
 #include "temp_folder.h"
+#include "unreadable_entry.h"
 #include "version.h"
 
 namespace fs = std::filesystem;
@@ -15,25 +15,20 @@ namespace {
 
 const fs::path kRealisticContest = fs::path(TEST_DATA_DIR) / "realistic";
 
-struct CliResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+// Runs the built tavrin-log-cli in `folder` with `arguments`.
+ProgramResult run_cli(const fs::path& folder, const std::vector<std::string>& arguments) {
+    return run_program(TAVRIN_LOG_CLI, arguments, folder);
+}
 
-// Runs the built tavrin-log-cli in `folder` with `arguments` (shell words), capturing its output.
-CliResult run_cli(const TempFolder& temp, const fs::path& folder, const std::string& arguments) {
-    const fs::path out = temp.path() / "stdout.txt";
-    const fs::path err = temp.path() / "stderr.txt";
-    const std::string command = "cd '" + folder.string() + "' && '" TAVRIN_LOG_CLI "' " +
-                                arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    CliResult result{.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                     .out = read_file(out),
-                     .err = read_file(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return result;
+// A path as the program prints it: "/" is the platform's separator.
+std::string shown(std::string text) {
+    std::replace(text.begin(), text.end(), '/', static_cast<char>(fs::path::preferred_separator));
+    return text;
+}
+
+// The path that UTF-8 `text` names, made without the program's own conversions.
+fs::path utf8_path(std::string_view text) {
+    return std::u8string(text.begin(), text.end());
 }
 
 }  // namespace
@@ -87,8 +82,7 @@ TEST(ParseCommandLine, SaysWhatIsWrong) {
         {.args = {"--all", "a"},
          .error = "--all rebuilds every station without a log: give no call sign with it"},
         {.args = {"--min-logs", "2", "a"}, .error = "--min-logs goes with --all"},
-        {.args = {"--all", "--min-logs=0"},
-         .error = "--min-logs needs a number of logs, 1 or more"},
+        {.args = {"--all", "--min-logs=0"}, .error = "--min-logs needs a number of logs, 1 or more"},
         {.args = {"--all", "--min-logs", "x"},
          .error = "--min-logs needs a number of logs, 1 or more"},
     };
@@ -101,7 +95,7 @@ TEST(ParseCommandLine, SaysWhatIsWrong) {
 TEST(TavrinLogCli, RebuildsEachCallLikeAClickAndSaysWhatItWrote) {
     TempFolder temp;
     fs::copy(kRealisticContest / "Logs", temp.path() / "Logs");
-    const CliResult result = run_cli(temp, temp.path(), "pa1abc/p dl9zzz");
+    const ProgramResult result = run_cli(temp.path(), {"pa1abc/p", "dl9zzz"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out,
               "PA1ABC: 4 QSOs, wrote PA1ABC.txt\n"
@@ -121,14 +115,13 @@ TEST(TavrinLogCli, NamesEveryLogOfACallThatSpansBands) {
                "PBand=432 MHz\r\n"
                "260502;1805;PA1ABC;1;59;002;59;005;;JO22KD;215;;N;;\r\n");
     fs::create_directory(temp.path() / "out");
-    const CliResult result = run_cli(temp, temp.path(), "--logs contest/Logs --out out PA1ABC");
+    const ProgramResult result =
+        run_cli(temp.path(), {"--logs", "contest/Logs", "--out", "out", "PA1ABC"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out,
-              "PA1ABC: 2 QSOs, wrote 2 logs, one per band:\n"
-              "  out/PA1ABC_144.txt\n"
-              "  out/PA1ABC_432.txt\n"
-              "  PA1ABC_144.txt: 1 of at least 4 QSOs found\n"
-              "  PA1ABC_432.txt: 1 of at least 5 QSOs found\n");
+    EXPECT_EQ(result.out, "PA1ABC: 2 QSOs, wrote 2 logs, one per band:\n  " +
+                              shown("out/PA1ABC_144.txt") + "\n  " + shown("out/PA1ABC_432.txt") +
+                              "\n  PA1ABC_144.txt: 1 of at least 4 QSOs found\n"
+                              "  PA1ABC_432.txt: 1 of at least 5 QSOs found\n");
     EXPECT_EQ(names_in(temp.path() / "out"),
               (std::vector<std::string>{"PA1ABC_144.txt", "PA1ABC_432.txt"}));
 }
@@ -137,51 +130,71 @@ TEST(TavrinLogCli, FailsLoudlyOnFilesItCannotReadOrWriteAndOnWrongArguments) {
     TempFolder temp;
     temp.write("Logs/dl1xyz.edi",
                "PCALL=DL1XYZ\n260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;2;;;;\n");
-    fs::create_symlink(temp.path() / "nowhere", temp.path() / "Logs" / "gone.edi");
-    fs::create_directories(temp.path() / "taken" / "PA1ABC.txt");
+    const UnreadableEntry gone(temp.path() / "Logs" / "gone.edi");
+    const std::string missing = std::generic_category().message(ENOENT);
     struct Case {
-        std::string args;
+        std::vector<std::string> args;
         int status;
-        std::string_view out, err;
+        std::string out, err;
     };
     const Case cases[] = {
-        {.args = "--out taken PA1ABC PA1ABC",
-         .status = 1,
-         .out = "PA1ABC: 1 QSO, nothing written\n"
-                "  PA1ABC.txt: 1 of at least 4 QSOs found\n"
-                "PA1ABC: 1 QSO, nothing written\n"
-                "  PA1ABC.txt: 1 of at least 4 QSOs found\n",
-         .err = "tavrin-log-cli: cannot read Logs/gone.edi: No such file or directory\n"
-                "tavrin-log-cli: cannot write taken/PA1ABC.txt: Is a directory\n"
-                "tavrin-log-cli: cannot write taken/PA1ABC.txt: Is a directory\n"},
-        {.args = "--out missing/deeper PA1ABC",
+        {.args = {"--out", shown("missing/deeper"), "PA1ABC"},
          .status = 1,
          .out = "",
-         .err = "tavrin-log-cli: cannot create missing/deeper: No such file or directory\n"},
-        {.args = "--logs absent PA1ABC",
+         .err = "tavrin-log-cli: cannot create " + shown("missing/deeper") + ": " + missing + "\n"},
+        {.args = {"--logs", "absent", "PA1ABC"},
          .status = 1,
          .out = "PA1ABC: 0 QSOs, no log written\n",
-         .err = "tavrin-log-cli: cannot read absent: No such file or directory\n"},
-        {.args = "--bogus PA1ABC",
+         .err = "tavrin-log-cli: cannot read absent: " + missing + "\n"},
+        {.args = {"--bogus", "PA1ABC"},
          .status = 2,
          .out = "",
          .err = "tavrin-log-cli: unknown option '--bogus'\nTry 'tavrin-log-cli --help'.\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args);
-        const CliResult result = run_cli(temp, temp.path(), c.args);
+        SCOPED_TRACE(c.args.front());
+        const ProgramResult result = run_cli(temp.path(), c.args);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, c.err);
     }
-    const CliResult help = run_cli(temp, temp.path(), "--help");
+    // A log that cannot be written (a folder holds its name) is named, each time it is asked for.
+    fs::create_directories(temp.path() / "taken" / "PA1ABC.txt");
+    const ProgramResult taken = run_cli(temp.path(), {"--out", "taken", "PA1ABC", "PA1ABC"});
+    EXPECT_EQ(taken.status, 1);
+    EXPECT_EQ(taken.out,
+              "PA1ABC: 1 QSO, nothing written\n  PA1ABC.txt: 1 of at least 4 QSOs found\n"
+              "PA1ABC: 1 QSO, nothing written\n  PA1ABC.txt: 1 of at least 4 QSOs found\n");
+    const std::string cannot_read = "tavrin-log-cli: cannot read " + shown("Logs/gone.edi") +
+                                    ": " + UnreadableEntry::reason() + "\n";
+    const std::string cannot_write = "tavrin-log-cli: cannot write " + shown("taken/PA1ABC.txt");
+    EXPECT_TRUE(taken.err.starts_with(cannot_read + cannot_write)) << taken.err;
+    EXPECT_NE(taken.err.find(cannot_write, cannot_read.size() + 1), std::string::npos) << taken.err;
+
+    const ProgramResult help = run_cli(temp.path(), {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(
         help.out.starts_with("usage: tavrin-log-cli [--logs DIR] [--out DIR] [--report FILE] "
                              "[--summary FILE] CALL...\n"));
-    const CliResult version = run_cli(temp, temp.path(), "--version");
+    const ProgramResult version = run_cli(temp.path(), {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "tavrin-log-cli " + std::string(kTavrinLogVersion) + "\n");
+}
+
+TEST(TavrinLogCli, TakesAndNamesFoldersAndFilesInUtf8) {
+    TempFolder temp;
+    temp.write(utf8_path("Loguri-ț") / "dl1xyz.edi",
+               "PCALL=DL1XYZ\n260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;2;;;;\n");
+    const UnreadableEntry held(temp.path() / utf8_path("Loguri-ț") / utf8_path("ăîș.edi"));
+    fs::create_directory(temp.path() / utf8_path("ieșire"));
+    const ProgramResult result =
+        run_cli(temp.path(), {"--logs", "Loguri-ț", "--out=ieșire", "pa1abc"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "PA1ABC: 1 QSO, wrote " + shown("ieșire/PA1ABC.txt") +
+                              "\n  PA1ABC.txt: 1 of at least 4 QSOs found\n");
+    EXPECT_EQ(result.err, "tavrin-log-cli: cannot read " + shown("Loguri-ț/ăîș.edi") + ": " +
+                              UnreadableEntry::reason() + "\n");
+    EXPECT_TRUE(fs::exists(temp.path() / utf8_path("ieșire") / "PA1ABC.txt"));
 }
 
 TEST(TavrinLogCli, RebuildsEveryStationWithoutALogAndWritesTheCommitteesTables) {
@@ -196,16 +209,18 @@ TEST(TavrinLogCli, RebuildsEveryStationWithoutALogAndWritesTheCommitteesTables) 
                "20260502;1415;ok9zz;1;59;001;59;003;;JN79AA;100;;;;\r\n"
                "20260502;1420;OK3CX;1;59;002;59;006;;JN79AA;100;;;;\r\n");
     temp.write("Logs/ok3cc.edi", "PCall=OK3CC\r\nPBand=144 MHz\r\n");
-    const CliResult result =
-        run_cli(temp, temp.path(), "--all --out rebuilt --summary s.csv --report r.csv");
+    const ProgramResult result = run_cli(
+        temp.path(), {"--all", "--out", "rebuilt", "--summary", "s.csv", "--report", "r.csv"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out,
-              "OK3CX: 2 QSOs, wrote rebuilt/OK3CX.txt\n"
-              "  OK3CX.txt: 2 of at least 6 QSOs found\n"
-              "OK9ZZ: 2 QSOs, wrote rebuilt/OK9ZZ.txt\n"
-              "  OK9ZZ.txt: 2 of at least 3 QSOs found\n"
-              "2 stations without a log; 2 logs written\n");
+    EXPECT_EQ(result.out, "OK3CX: 2 QSOs, wrote " + shown("rebuilt/OK3CX.txt") +
+                              "\n"
+                              "  OK3CX.txt: 2 of at least 6 QSOs found\n"
+                              "OK9ZZ: 2 QSOs, wrote " +
+                              shown("rebuilt/OK9ZZ.txt") +
+                              "\n"
+                              "  OK9ZZ.txt: 2 of at least 3 QSOs found\n"
+                              "2 stations without a log; 2 logs written\n");
     EXPECT_EQ(names_in(temp.path() / "rebuilt"),
               (std::vector<std::string>{"OK3CX.txt", "OK9ZZ.txt"}));
     const std::string summary = read_file(temp.path() / "s.csv");
@@ -230,11 +245,11 @@ TEST(TavrinLogCli, WarnsOfACallThatHandedInItsOwnLogAndNamesFilesThatAreNoLog) {
                "PCALL=DL1XYZ\n260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;2;;;;\n");
     temp.write("Logs/pa1abc.edi", "PCALL=PA1ABC/P\n260502;1405;DL1XYZ;1;59;004;59;001;;;2;;;;\n");
     temp.write("Logs/photo.jpg", std::string("\xff\xd8\xff\xe0", 4));
-    const CliResult result = run_cli(temp, temp.path(), "PA1ABC");
+    const ProgramResult result = run_cli(temp.path(), {"PA1ABC"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err,
-              "tavrin-log-cli: Logs/photo.jpg: not a contest log\n"
-              "tavrin-log-cli: warning: PA1ABC handed in its own log Logs/pa1abc.edi; rebuilt all "
-              "the same\n");
+    EXPECT_EQ(result.err, "tavrin-log-cli: " + shown("Logs/photo.jpg") +
+                              ": not a contest log\n"
+                              "tavrin-log-cli: warning: PA1ABC handed in its own log " +
+                              shown("Logs/pa1abc.edi") + "; rebuilt all the same\n");
     EXPECT_TRUE(result.out.starts_with("PA1ABC: 1 QSO, wrote PA1ABC.txt\n"));
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -29,6 +32,7 @@ std::string reason_for(int error) {
     return std::generic_category().message(error);
 }
 
+#ifndef _WIN32
 // A Unix socket bound at `path`; the caller closes the descriptor.
 int bind_socket(const fs::path& path) {
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -38,6 +42,7 @@ int bind_socket(const fs::path& path) {
     EXPECT_EQ(::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
     return descriptor;
 }
+#endif
 
 class Faults : public ::testing::Test {
 protected:
@@ -63,6 +68,11 @@ protected:
 }  // namespace
 
 TEST_F(Faults, NamesEachEntryThatIsNoReadableFileAndReadsTheRest) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs FIFOs, Unix sockets and symbolic links: Windows has no FIFOs, and this "
+                    "standard library makes no links there. UnreadableEntry's file held open "
+                    "without sharing is the unreadable file on Windows.";
+#else
     temp_.write("Logs/good.edi", kOneQso);
     temp_.write("Logs/folder.edi/inner.edi", kOneQso);
     fs::create_directory_symlink(logs() / "folder.edi", logs() / "folder-link.edi");
@@ -91,6 +101,7 @@ TEST_F(Faults, NamesEachEntryThatIsNoReadableFileAndReadsTheRest) {
     EXPECT_EQ(outcome.written, (std::vector<fs::path>{output()}));
     ASSERT_EQ(progress_.size(), 7U);  // folders are not logs and take no share
     EXPECT_NEAR(progress_.back(), 100.0, 1e-9);
+#endif
 }
 
 TEST_F(Faults, LogsFolderThatIsAFileOrMissingIsNamedAndAnEmptyOneIsQuiet) {
@@ -133,9 +144,11 @@ TEST_F(Faults, AnEntryChangedAfterListingIsNamedAndNeverWaitedOn) {
     };
     const Case cases[] = {
         {.name = "removed", .replace = [](const fs::path&) {}, .reason = reason_for(ENOENT)},
+#ifndef _WIN32  // Windows has no FIFOs
         {.name = "FIFO",
          .replace = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
          .reason = std::string(kNotRegularFile)},
+#endif
         {.name = "folder",
          .replace = [](const fs::path& p) { fs::create_directory(p); },
          .reason = std::string(kNotRegularFile)},
@@ -196,7 +209,13 @@ TEST_F(Faults, AFailedWriteKeepsTheEarlierLogAndLeavesNoTemporaryFile) {
 TEST_F(Faults, AnOutputFolderThatIsAFileOrMissingIsReported) {
     temp_.write("Logs/a.edi", kOneQso);
     temp_.write("plain-file", "");
-    for (const auto& [folder, error] : {std::pair{"plain-file", ENOTDIR}, {"missing", ENOENT}}) {
+#ifdef _WIN32
+    constexpr int kUnderPlainFile = ENOENT;  // Windows reports a file in the way as a missing path
+#else
+    constexpr int kUnderPlainFile = ENOTDIR;
+#endif
+    for (const auto& [folder, error] :
+         {std::pair{"plain-file", kUnderPlainFile}, {"missing", ENOENT}}) {
         SCOPED_TRACE(folder);
         const RunOutcome outcome = run_rebuild(
             "PA1ABC", {}, {.logs_folder = logs(), .output_folder = temp_.path() / folder});

@@ -58,3 +58,22 @@ TEST(FileNameStem, ReplacesEverythingButLettersDigitsAndDash) {
     EXPECT_EQ(file_name_stem("PA/DL1ABC"), "PA_DL1ABC");
     EXPECT_EQ(file_name_stem("../X Y-1\xe9"), "___X_Y-1_");
 }
+
+TEST(FileNameStem, NeverGivesAWindowsDeviceName) {
+    struct Case {
+        std::string_view base, stem;
+    };
+    const Case cases[] = {
+        {.base = "CON", .stem = "CON_"},    {.base = "PRN", .stem = "PRN_"},
+        {.base = "AUX", .stem = "AUX_"},    {.base = "NUL", .stem = "NUL_"},
+        {.base = "COM1", .stem = "COM1_"},  {.base = "COM9", .stem = "COM9_"},
+        {.base = "LPT1", .stem = "LPT1_"},  {.base = "LPT9", .stem = "LPT9_"},
+        {.base = "CON.", .stem = "CON_"},  // already safe: the dot went first
+        {.base = "COM10", .stem = "COM10"}, {.base = "CONS", .stem = "CONS"},
+        {.base = "NUL-", .stem = "NUL-"},   {.base = "XCON", .stem = "XCON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        EXPECT_EQ(file_name_stem(c.base), c.stem);
+    }
+}

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "logformat/text.h"
 #include "temp_folder.h"
+#include "unreadable_entry.h"
 
 namespace fs = std::filesystem;
 
@@ -76,11 +78,22 @@ TEST_F(RunRebuild, ReplacesAnEarlierLogWholeAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(RunRebuild, NamesTheFileAfterTheCallMadeSafe) {
-    temp_.write("Logs/a.edi",
-                "PCALL=DL1XYZ\n20260502;1405;PA/DL1ABC;1;59;001;59;004;;JO22KD;215;;N;;\n");
-    const RunOutcome outcome = run("pa/dl1abc");
-    EXPECT_EQ(outcome.written, (std::vector<fs::path>{temp_.path() / "PA_DL1ABC.txt"}));
-    EXPECT_TRUE(fs::exists(temp_.path() / "PA_DL1ABC.txt"));
+    struct Case {
+        std::string_view entered, name;
+    };
+    const Case cases[] = {
+        {.entered = "pa/dl1abc", .name = "PA_DL1ABC.txt"},
+        {.entered = "con", .name = "CON_.txt"},  // on Windows, CON.txt would be the console
+        {.entered = "lpt1/p", .name = "LPT1_.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entered);
+        temp_.write("Logs/a.edi", "PCALL=DL1XYZ\n20260502;1405;" + ascii_upper(c.entered) +
+                                      ";1;59;001;59;004;;JO22KD;215;;N;;\n");
+        const RunOutcome outcome = run(c.entered);
+        EXPECT_EQ(outcome.written, (std::vector<fs::path>{temp_.path() / c.name}));
+        EXPECT_EQ(read_file(temp_.path() / c.name).substr(0, 14), "[REG1TEST;1]\r\n");
+    }
 }
 
 TEST_F(RunRebuild, ReportsAnOutputItCouldNotWrite) {
@@ -99,7 +112,7 @@ TEST_F(RunRebuild, ReportsAnOutputItCouldNotWrite) {
 
 TEST_F(RunRebuild, ReportsUnreadableSourcesAndStillWritesWhatItFound) {
     temp_.write("Logs/a.edi", kOneQso);
-    fs::create_symlink(temp_.path() / "nowhere", temp_.path() / "Logs" / "gone.edi");
+    const UnreadableEntry gone(temp_.path() / "Logs" / "gone.edi");
     const RunOutcome outcome = run("PA1ABC");
     EXPECT_EQ(outcome.qso_count, 1U);
     ASSERT_EQ(outcome.unreadable.size(), 1U);

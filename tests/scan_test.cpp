@@ -1,11 +1,11 @@
 #include "rebuild/scan.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 
 #include "temp_folder.h"
+#include "unreadable_entry.h"
 
 namespace {
 
@@ -170,15 +170,14 @@ TEST_F(ScanLogs, ReportsProgressOncePerFileAndSkipsSubfolders) {
 
 TEST_F(ScanLogs, NamesWhatItCouldNotReadAndGoesOn) {
     write_log("a.edi", kDl1xyzLog);
-    std::filesystem::create_symlink(temp_.path() / "nowhere", logs() / "broken.edi");
-    const auto fifo = logs() / "fifo.edi";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const UnreadableEntry first(logs() / "first.edi");
+    const UnreadableEntry second(logs() / "second.edi");
     const FolderScan scan = scan_many({"PA1ABC"});
     EXPECT_EQ(scan.results[0].records.size(), 1U);
     ASSERT_EQ(scan.unreadable.size(), 2U);
     for (const FileProblem& problem : scan.unreadable) {
         EXPECT_NE(problem.path.filename(), "a.edi");
-        EXPECT_FALSE(problem.reason.empty());
+        EXPECT_EQ(problem.reason, UnreadableEntry::reason());
     }
     EXPECT_EQ(progress_.size(), 3U);
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "console/utf8.h"
 #include "rebuild/missing_call.h"
 
 namespace {
@@ -82,7 +83,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
                                                      ? " needs a folder"
                                                      : " needs a file"));
             }
-            *path = value;
+            *path = path_from_utf8(value);
             continue;
         }
         const auto [end, error] =

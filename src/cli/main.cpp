@@ -16,6 +16,7 @@
 #include "cli/audit_text.h"
 #include "cli/command_line.h"
 #include "cli/tables.h"
+#include "console/utf8.h"
 #include "rebuild/missing_call.h"
 #include "rebuild/run.h"
 #include "version.h"
@@ -93,11 +94,11 @@ std::string result_lines(const std::string& call, const RunOutcome& outcome) {
     if (outcome.written.empty()) {
         line += ", nothing written\n";
     } else if (outcome.written.size() == 1) {
-        line += ", wrote " + outcome.written.front().string() + "\n";
+        line += ", wrote " + display_path(outcome.written.front()) + "\n";
     } else {
         line += ", wrote " + std::to_string(outcome.written.size()) + " logs, one per band:\n";
         for (const fs::path& path : outcome.written) {
-            line += "  " + path.string() + "\n";
+            line += "  " + display_path(path) + "\n";
         }
     }
     for (const RebuiltLog& log : outcome.logs) {
@@ -111,17 +112,17 @@ std::string result_lines(const std::string& call, const RunOutcome& outcome) {
 void report_folder(const std::vector<FileProblem>& unreadable,
                    const std::vector<fs::path>& not_logs) {
     for (const FileProblem& problem : unreadable) {
-        say(stderr, std::string(kProgram) + ": cannot read " + problem.path.string() + ": " +
+        say(stderr, std::string(kProgram) + ": cannot read " + display_path(problem.path) + ": " +
                         problem.reason + "\n");
     }
     for (const fs::path& path : not_logs) {
-        say(stderr, std::string(kProgram) + ": " + path.string() + ": not a contest log\n");
+        say(stderr, std::string(kProgram) + ": " + display_path(path) + ": not a contest log\n");
     }
 }
 
 void report_unwritten(const RunOutcome& outcome) {
     for (const FileProblem& problem : outcome.unwritten) {
-        say(stderr, std::string(kProgram) + ": cannot write " + problem.path.string() + ": " +
+        say(stderr, std::string(kProgram) + ": cannot write " + display_path(problem.path) + ": " +
                         problem.reason + "\n");
     }
 }
@@ -134,7 +135,7 @@ bool output_folder_ready(const fs::path& folder) {
     }
     fs::create_directory(folder, error);
     if (error) {
-        say(stderr, std::string(kProgram) + ": cannot create " + folder.string() + ": " +
+        say(stderr, std::string(kProgram) + ": cannot create " + display_path(folder) + ": " +
                         error.message() + "\n");
         return false;
     }
@@ -149,7 +150,7 @@ bool write_tables(const CommandLine& command, const std::vector<RebuiltCall>& ca
     const auto write = [&written](const fs::path& path, const std::string& csv) {
         if (auto reason = write_file_atomically(path, csv)) {
             say(stderr,
-                std::string(kProgram) + ": cannot write " + path.string() + ": " + *reason + "\n");
+                std::string(kProgram) + ": cannot write " + display_path(path) + ": " + *reason + "\n");
             written = false;
         }
     };
@@ -179,7 +180,7 @@ int run_named(const CommandLine& command) {
         const RunOutcome& outcome = rebuilt.calls[i];
         for (const fs::path& own : outcome.own_logs) {
             say(stderr, std::string(kProgram) + ": warning: " + calls[i].base +
-                            " handed in its own log " + own.string() + "; rebuilt all the same\n");
+                            " handed in its own log " + display_path(own) + "; rebuilt all the same\n");
         }
         report_unwritten(outcome);
         say(stdout, result_lines(calls[i].base, outcome));
@@ -227,8 +228,10 @@ int run_all(const CommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const Utf8Console console;
+    const std::vector<std::string> arguments = utf8_arguments(argc, argv);
     const CommandLine command =
-        parse_command_line(std::vector<std::string_view>(argv + 1, argv + argc));
+        parse_command_line(std::vector<std::string_view>(arguments.begin(), arguments.end()));
     if (command.show_help) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
         return 0;

@@ -1,5 +1,8 @@
 #include "rebuild/missing_call.h"
 
+#include <algorithm>
+#include <array>
+
 #include "logformat/text.h"
 #include "rebuild/call_fields.h"
 
@@ -9,6 +12,16 @@ constexpr std::string_view kPortableSuffix = "/P";
 
 bool is_safe_name_byte(char c) {
     return (c >= 'A' && c <= 'Z') || is_ascii_digit(c) || c == '-';
+}
+
+// Names Windows takes as a device in any folder and with any extension: "CON.txt" is the console.
+// COM0 and LPT0 are reserved beside the ports that exist.
+bool is_device_name(std::string_view stem) {
+    static constexpr std::array<std::string_view, 24> kDevices = {
+        "CON",  "PRN",  "AUX",  "NUL",  "COM0", "COM1", "COM2", "COM3",
+        "COM4", "COM5", "COM6", "COM7", "COM8", "COM9", "LPT0", "LPT1",
+        "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+    return std::find(kDevices.begin(), kDevices.end(), stem) != kDevices.end();
 }
 
 }  // namespace
@@ -32,6 +45,10 @@ std::string file_name_stem(std::string_view text) {
         if (!is_safe_name_byte(c)) {
             c = '_';
         }
+    }
+    // The same name on every platform, so that a log moved to Windows still opens.
+    if (is_device_name(stem)) {
+        stem += '_';
     }
     return stem;
 }

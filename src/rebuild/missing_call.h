@@ -17,5 +17,6 @@ struct MissingCall {
 // An empty base matches nothing.
 [[nodiscard]] bool matches_missing_call(std::string_view upper_line, const MissingCall& call);
 
-// The base made safe as a file name stem: every byte other than A-Z, 0-9 and "-" becomes "_".
+// The base made safe as a file name stem: every byte other than A-Z, 0-9 and "-" becomes "_",
+// and a name that Windows keeps for a device (CON, NUL, COM1, ...) gets a "_" appended.
 [[nodiscard]] std::string file_name_stem(std::string_view text);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/utf8.h"
 #include "contest.h"
 
 namespace fs = std::filesystem;
@@ -42,22 +43,24 @@ int usage_error(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const Utf8Console console;
+    const std::vector<std::string> arguments = utf8_arguments(argc, argv);
     ContestOptions options;
     fs::path out;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view arg = arguments[i];
         if (arg == "--help") {
             std::fputs(kUsage.data(), stdout);
             return 0;
         }
-        if (i + 1 >= argc) {
+        if (i + 1 >= arguments.size()) {
             return usage_error("unknown or incomplete option: " + std::string(arg));
         }
-        const std::string_view value = argv[++i];
+        const std::string_view value = arguments[++i];
         std::uint64_t number = 0;
         const bool numeric = parse_count(value, number);
         if (arg == "--out") {
-            out = value;
+            out = path_from_utf8(value);
         } else if (arg == "--bands") {
             options.bands = split_bands(value);
         } else if (arg == "--seed" && numeric) {
@@ -79,7 +82,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     fs::create_directories(out, error);
     if (error) {
-        std::fprintf(stderr, "contest-gen: cannot create %s: %s\n", out.c_str(),
+        std::fprintf(stderr, "contest-gen: cannot create %s: %s\n", display_path(out).c_str(),
                      error.message().c_str());
         return 1;
     }
@@ -88,11 +91,13 @@ int main(int argc, char** argv) {
         std::ofstream file(out / log.file_name, std::ios::binary);
         file.write(log.text.data(), static_cast<std::streamsize>(log.text.size()));
         if (!file.flush()) {
-            std::fprintf(stderr, "contest-gen: cannot write %s\n", (out / log.file_name).c_str());
+            std::fprintf(stderr, "contest-gen: cannot write %s\n",
+                         display_path(out / log.file_name).c_str());
             written = false;
         }
     });
-    std::printf("%zu logs, %zu QSO lines in %s\n", summary.logs, summary.qso_lines, out.c_str());
+    std::printf("%zu logs, %zu QSO lines in %s\n", summary.logs, summary.qso_lines,
+                display_path(out).c_str());
     for (const MissingStation& station : summary.missing) {
         std::printf("no log from %s, worked %zu times\n", station.call.c_str(), station.worked);
     }

@@ -1,0 +1,35 @@
+#pragma once
+
+// The few file operations that POSIX and Windows do differently, for file_io.cpp. Each platform
+// has its own source file; failures come back as errno values, so that they read alike on both.
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// A file opened for reading, or why it was not.
+struct OpenedForReading {
+    FilePtr file;
+    std::size_t size = 0;      // when opened, where the system tells it, else 0
+    int error = 0;             // the errno value when it could not be opened
+    bool not_regular = false;  // it was something else (a FIFO, a device, a folder), now closed
+};
+
+// Opens `path` for binary reading, but only a regular file: the entry may have been swapped since
+// the folder was listed, and reading a FIFO or a device could wait forever. Never waits itself.
+[[nodiscard]] OpenedForReading open_regular_file(const std::filesystem::path& path);
+
+// Creates `path` for binary writing; fails with EEXIST when anything holds the name.
+[[nodiscard]] FilePtr create_new_file(const std::filesystem::path& path, int& error);
+
+// Puts the bytes written to `file` (already flushed from its buffer) on the disc: 0 or the errno.
+[[nodiscard]] int sync_to_disc(std::FILE* file);
+
+// Renames `from` to `to` in one step that replaces an existing file: 0 or the errno.
+[[nodiscard]] int replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
