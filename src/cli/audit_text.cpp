@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "console/utf8.h"
+
 namespace {
 
 // "1 clock", "2 clocks": `count` and the noun, made plural by "s" when it is not 1.
@@ -76,7 +78,7 @@ std::string finding_detail(const Finding& finding) {
 
 std::string audit_line(const RebuiltLog& log) {
     const AuditSummary& s = log.audit.summary;
-    std::string line = log.path.filename().string() + ": " + std::to_string(s.qsos) +
+    std::string line = display_path(log.path.filename()) + ": " + std::to_string(s.qsos) +
                        " of at least " + std::to_string(s.at_least) + " QSOs found";
     std::vector<std::string> doubts;
     if (s.repeated_serials > 0) {

@@ -149,8 +149,8 @@ bool write_tables(const CommandLine& command, const std::vector<RebuiltCall>& ca
     bool written = true;
     const auto write = [&written](const fs::path& path, const std::string& csv) {
         if (auto reason = write_file_atomically(path, csv)) {
-            say(stderr,
-                std::string(kProgram) + ": cannot write " + display_path(path) + ": " + *reason + "\n");
+            say(stderr, std::string(kProgram) + ": cannot write " + display_path(path) + ": " +
+                            *reason + "\n");
             written = false;
         }
     };
@@ -180,7 +180,8 @@ int run_named(const CommandLine& command) {
         const RunOutcome& outcome = rebuilt.calls[i];
         for (const fs::path& own : outcome.own_logs) {
             say(stderr, std::string(kProgram) + ": warning: " + calls[i].base +
-                            " handed in its own log " + display_path(own) + "; rebuilt all the same\n");
+                            " handed in its own log " + display_path(own) +
+                            "; rebuilt all the same\n");
         }
         report_unwritten(outcome);
         say(stdout, result_lines(calls[i].base, outcome));

@@ -4,6 +4,7 @@
 
 #include "cli/audit_text.h"
 #include "cli/csv.h"
+#include "console/utf8.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::string note_for(const RebuiltCall& call, const RebuiltLog& log,
                              : ", logged by " + std::to_string(lookalike.logs) + " stations"));
     }
     for (const std::filesystem::path& own : call.outcome->own_logs) {
-        notes.push_back("handed in its own log " + own.filename().string());
+        notes.push_back("handed in its own log " + display_path(own.filename()));
     }
     std::string note;
     for (const std::string& part : notes) {
@@ -44,7 +45,7 @@ std::string report_csv(std::span<const RebuiltCall> calls) {
             for (const Finding& finding : log.audit.findings) {
                 append_csv_row(
                     csv, std::vector<std::string>{
-                             log.path.filename().string(), std::string(kind_name(finding.kind)),
+                             display_path(log.path.filename()), std::string(kind_name(finding.kind)),
                              finding.serial ? std::to_string(*finding.serial) : std::string(),
                              finding.time, finding.worked, finding.file,
                              number_or_empty(finding.line), finding_detail(finding)});
@@ -72,7 +73,7 @@ std::string summary_csv(std::span<const RebuiltCall> calls,
             }
             append_csv_row(
                 csv, std::vector<std::string>{
-                         call.call, log.band, log.path.filename().string(), std::to_string(s.qsos),
+                         call.call, log.band, display_path(log.path.filename()), std::to_string(s.qsos),
                          std::to_string(s.confirming_logs), s.first_qso, s.last_qso,
                          s.highest_serial ? std::to_string(*s.highest_serial) : std::string(),
                          std::to_string(s.missing_serials), std::to_string(s.repeated_serials),

@@ -116,7 +116,9 @@ struct FolderFacts {
 FolderFacts facts_of(const FolderScan& scan) {
     FolderFacts facts;
     for (const SourceFile& file : scan.files) {
-        facts.file_names.push_back(file.path.filename().string());
+        // UTF-8 on every platform, where a narrow path would take the Windows code page.
+        const std::u8string name = file.path.filename().u8string();
+        facts.file_names.emplace_back(name.begin(), name.end());
         if (!file.station.empty()) {
             facts.stations_with_logs.push_back(file.station);
         }
