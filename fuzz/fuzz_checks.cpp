@@ -10,6 +10,7 @@
 
 #include "logformat/qso_record.h"
 #include "rebuild/run.h"
+#include "rebuild/scan.h"
 
 namespace fs = std::filesystem;
 
@@ -195,6 +196,32 @@ CheckFailure check_whole_run(std::string_view input, const fs::path& workspace) 
         return "wrote " + std::to_string(outcome.written.size()) + " logs, " +
                std::to_string(written.size()) + " of them distinct, and left " +
                std::to_string(left) + " files";
+    }
+    return std::nullopt;
+}
+
+CheckFailure check_one_scan_for_many(std::string_view input, const fs::path& workspace) {
+    const std::string_view entered = input.substr(0, std::min(input.find('\n'), kMaxEntry));
+    const MissingCall call = normalize_missing_call(entered);
+    if (call.base.size() < 2) {
+        return std::nullopt;
+    }
+    // The call, the call with its last two characters swapped, and the call less its first.
+    std::string swapped = call.base;
+    std::swap(swapped[swapped.size() - 1], swapped[swapped.size() - 2]);
+    const std::vector<MissingCall> calls = {call, normalize_missing_call(swapped),
+                                            normalize_missing_call(call.base.substr(1))};
+    const fs::path logs = workspace / "Logs";
+    const FolderScan together = scan_folder(logs, calls, {});
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const ScanResult alone = scan_logs(logs, calls[i], {});
+        const ScanResult& got = together.results[i];
+        if (got.records != alone.records || got.logged_calls != alone.logged_calls ||
+            got.logged_locators != alone.logged_locators || got.record_bands != alone.record_bands ||
+            got.origins != alone.origins || got.near_misses != alone.near_misses ||
+            got.header.tdate != alone.header.tdate || got.header.pband != alone.header.pband) {
+            return "one scan for many calls differs from a scan for " + calls[i].base + " alone";
+        }
     }
     return std::nullopt;
 }

@@ -20,3 +20,9 @@ using CheckFailure = std::optional<std::string>;
 // found, and nothing else is left in the output folder.
 [[nodiscard]] CheckFailure check_whole_run(std::string_view input,
                                            const std::filesystem::path& workspace);
+
+// Scans the file that check_whole_run left in `workspace` for the entered call and for calls one
+// edit from it, all at once and each alone: the one scan must find for each exactly what its own
+// scan finds, near misses and where each record stands included.
+[[nodiscard]] CheckFailure check_one_scan_for_many(std::string_view input,
+                                                   const std::filesystem::path& workspace);

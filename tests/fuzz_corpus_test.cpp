@@ -34,6 +34,8 @@ TEST(FuzzCorpus, EveryRebuildInputGivesSoundLogs) {
     const TempFolder workspace;
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
-        EXPECT_EQ(check_whole_run(read_file(file), workspace.path()), std::nullopt);
+        const std::string input = read_file(file);
+        EXPECT_EQ(check_whole_run(input, workspace.path()), std::nullopt);
+        EXPECT_EQ(check_one_scan_for_many(input, workspace.path()), std::nullopt);
     }
 }
