@@ -32,7 +32,7 @@ clock="${worked[0]}" busted="${worked[1]}" serial="${worked[2]}" copied="${worke
 removed=("${worked[4]}" "${worked[5]}" "${worked[6]}")
 
 # Every record of one log an hour late, across midnight where it falls.
-awk -F';' -v OFS=';' '/^[0-9]{5}/ {
+awk -F';' -v OFS=';' '/^[0-9][0-9][0-9][0-9][0-9]/ {
         minutes = substr($2, 1, 2) * 60 + substr($2, 3, 2) + 60
         if (minutes >= 1440) { minutes -= 1440; $1 = sprintf("%06d", $1 + 1) }
         $2 = sprintf("%02d%02d", int(minutes / 60), minutes % 60)
@@ -41,7 +41,7 @@ awk -F';' -v OFS=';' '/^[0-9]{5}/ {
 busted_call="${call:0:${#call}-2}${call: -1}${call: -2:1}"
 sed -i "s/;$call\(\/P\)\?;/;$busted_call;/I" "$busted"
 # The serial received from the station in one log: 5 more than it was.
-awk -F';' -v OFS=';' -v call="$call" '/^[0-9]{5}/ && toupper($3) ~ "^" call "(/P)?$" {
+awk -F';' -v OFS=';' -v call="$call" '/^[0-9][0-9][0-9][0-9][0-9]/ && toupper($3) ~ "^" call "(/P)?$" {
         $8 = sprintf("%0" length($8) "d", $8 + 5)
     } { print }' "$serial" >"$work/tmp" && mv "$work/tmp" "$serial"
 cp "$copied" "${copied%.*}-again.edi"
