@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Times tavrin-log-cli against `wc -l` (reading the bytes and finding the line ends) and
 # `grep -F -i -c CALL` over a generated contest of about 3,000 logs of about 1,000 QSOs (160 MB),
-# on a warm file cache, then again over a quarter of the logs to show how the time grows.
+# on a warm file cache, then again over a quarter of the logs to show how the time grows. Then the
+# committee's batch (--all) beside one call, over the whole contest (2 stations without a log) and
+# over the quarter (where the other three quarters' stations sent none), with its peak memory and
+# what one run per station would cost.
+#
+# With TAVRIN_BENCH_BASELINE set to a git revision, that revision's tavrin-log-cli is built too
+# and timed beside today's on one call: what the changes since then cost.
 #
 # The release build and the contests are cached under $TAVRIN_BENCH_DIR (default
 # /tmp/tavrin-bench) and reused; `bench/run.sh --clean` removes them.
@@ -69,6 +75,44 @@ peak_mb() {
 measure full "$full/Logs"
 measure quarter "$quarter/Logs"
 
+# The batch beside one call, in one hyperfine run each; leaves $out/batch-$1.csv.
+measure_batch() {
+    local name="$1" logs="$2"
+    echo
+    echo "== batch, $name: --all beside one call ($call)"
+    hyperfine --warmup 1 --runs 7 --style basic --export-csv "$out/batch-$name.csv" \
+        --prepare "rm -rf $out/all" \
+        -n single "$cli --logs $logs --out $out $call" \
+        -n batch "$cli --logs $logs --out $out/all --all"
+}
+measure_batch full "$full/Logs"
+measure_batch quarter "$quarter/Logs"
+batch_median() { awk -F, -v name="$2" '$1 == name { print $4 }' "$out/batch-$1.csv"; }
+# Stations rebuilt and peak memory of one batch over the logs in $1.
+batch_facts() {
+    rm -rf "$out/all"
+    /usr/bin/time -f %M "$cli" --logs "$1" --out "$out/all" --all 2>"$out/time.txt" |
+        tail -n 1 | awk '{ printf "%s stations", $1 }'
+    tail -n 1 "$out/time.txt" | awk '{ printf ", peak RSS %.1f MB", $1 / 1024 }'
+}
+
+if [ -n "${TAVRIN_BENCH_BASELINE:-}" ]; then
+    baseline="$work/baseline-$TAVRIN_BENCH_BASELINE"
+    if [ ! -x "$baseline/build/src/tavrin-log-cli" ]; then
+        rm -rf "$baseline"
+        mkdir -p "$baseline/source"
+        git -C "$source_dir" archive "$TAVRIN_BENCH_BASELINE" | tar -x -C "$baseline/source"
+        cmake -S "$baseline/source" -B "$baseline/build" -DCMAKE_BUILD_TYPE=Release \
+            -DBUILD_TESTING=OFF -DBUILD_GUI=OFF >/dev/null
+        cmake --build "$baseline/build" -j 2 --target tavrin-log-cli >/dev/null
+    fi
+    echo
+    echo "== one call: $TAVRIN_BENCH_BASELINE beside today's build"
+    hyperfine --warmup 3 --runs 21 --style basic --export-csv "$out/baseline.csv" \
+        -n baseline "$baseline/build/src/tavrin-log-cli --logs $full/Logs --out $out $call" \
+        -n today "$cli --logs $full/Logs --out $out $call"
+fi
+
 bytes_full="$(du -sb --apparent-size "$full/Logs" | cut -f1)"
 bytes_quarter="$(du -sb --apparent-size "$quarter/Logs" | cut -f1)"
 growth() { ratio "$(median full "$1")" "$(median quarter "$1")"; }
@@ -81,6 +125,20 @@ echo "  peak RSS of tavrin-log-cli: $(peak_mb "$full/Logs") MB (quarter: $(peak_
 "$quarter/Logs") MB)  (target: at most 64)"
 echo "  quarter to full: bytes x$(ratio "$bytes_full" "$bytes_quarter"), time x$(growth tavrin)" \
     "(tavrin), x$(growth wc) (wc), x$(growth grep) (grep)"
+for name in full quarter; do
+    logs="$full/Logs"
+    [ "$name" = quarter ] && logs="$quarter/Logs"
+    facts="$(batch_facts "$logs")"
+    stations="${facts%% *}"
+    echo "  batch, $name: $facts; batch / one call = $(ratio "$(batch_median "$name" batch)" \
+"$(batch_median "$name" single)"); one run per station would take about $(awk -v s="$stations" \
+        -v t="$(batch_median "$name" single)" 'BEGIN { printf "%.1f", s * t }') s against" \
+        "$(awk -v t="$(batch_median "$name" batch)" 'BEGIN { printf "%.2f", t }') s"
+done
+if [ -n "${TAVRIN_BENCH_BASELINE:-}" ]; then
+    echo "  one call, today / $TAVRIN_BENCH_BASELINE = $(ratio "$(awk -F, '$1 == "today" \
+{ print $4 }' "$out/baseline.csv")" "$(awk -F, '$1 == "baseline" { print $4 }' "$out/baseline.csv")")"
+fi
 # Two sizes fix a line: a start-up cost and a cost per MB.
 awk -v tf="$(median full tavrin)" -v tq="$(median quarter tavrin)" -v bf="$bytes_full" \
     -v bq="$bytes_quarter" 'BEGIN {

@@ -217,9 +217,10 @@ CheckFailure check_one_scan_for_many(std::string_view input, const fs::path& wor
         const ScanResult alone = scan_logs(logs, calls[i], {});
         const ScanResult& got = together.results[i];
         if (got.records != alone.records || got.logged_calls != alone.logged_calls ||
-            got.logged_locators != alone.logged_locators || got.record_bands != alone.record_bands ||
-            got.origins != alone.origins || got.near_misses != alone.near_misses ||
-            got.header.tdate != alone.header.tdate || got.header.pband != alone.header.pband) {
+            got.logged_locators != alone.logged_locators ||
+            got.record_bands != alone.record_bands || got.origins != alone.origins ||
+            got.near_misses != alone.near_misses || got.header.tdate != alone.header.tdate ||
+            got.header.pband != alone.header.pband) {
             return "one scan for many calls differs from a scan for " + calls[i].base + " alone";
         }
     }

@@ -82,7 +82,8 @@ TEST(ParseCommandLine, SaysWhatIsWrong) {
         {.args = {"--all", "a"},
          .error = "--all rebuilds every station without a log: give no call sign with it"},
         {.args = {"--min-logs", "2", "a"}, .error = "--min-logs goes with --all"},
-        {.args = {"--all", "--min-logs=0"}, .error = "--min-logs needs a number of logs, 1 or more"},
+        {.args = {"--all", "--min-logs=0"},
+         .error = "--min-logs needs a number of logs, 1 or more"},
         {.args = {"--all", "--min-logs", "x"},
          .error = "--min-logs needs a number of logs, 1 or more"},
     };
@@ -165,8 +166,8 @@ TEST(TavrinLogCli, FailsLoudlyOnFilesItCannotReadOrWriteAndOnWrongArguments) {
     EXPECT_EQ(taken.out,
               "PA1ABC: 1 QSO, nothing written\n  PA1ABC.txt: 1 of at least 4 QSOs found\n"
               "PA1ABC: 1 QSO, nothing written\n  PA1ABC.txt: 1 of at least 4 QSOs found\n");
-    const std::string cannot_read = "tavrin-log-cli: cannot read " + shown("Logs/gone.edi") +
-                                    ": " + UnreadableEntry::reason() + "\n";
+    const std::string cannot_read = "tavrin-log-cli: cannot read " + shown("Logs/gone.edi") + ": " +
+                                    UnreadableEntry::reason() + "\n";
     const std::string cannot_write = "tavrin-log-cli: cannot write " + shown("taken/PA1ABC.txt");
     EXPECT_TRUE(taken.err.starts_with(cannot_read + cannot_write)) << taken.err;
     EXPECT_NE(taken.err.find(cannot_write, cannot_read.size() + 1), std::string::npos) << taken.err;

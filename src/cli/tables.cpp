@@ -44,11 +44,12 @@ std::string report_csv(std::span<const RebuiltCall> calls) {
         for (const RebuiltLog& log : call.outcome->logs) {
             for (const Finding& finding : log.audit.findings) {
                 append_csv_row(
-                    csv, std::vector<std::string>{
-                             display_path(log.path.filename()), std::string(kind_name(finding.kind)),
-                             finding.serial ? std::to_string(*finding.serial) : std::string(),
-                             finding.time, finding.worked, finding.file,
-                             number_or_empty(finding.line), finding_detail(finding)});
+                    csv,
+                    std::vector<std::string>{
+                        display_path(log.path.filename()), std::string(kind_name(finding.kind)),
+                        finding.serial ? std::to_string(*finding.serial) : std::string(),
+                        finding.time, finding.worked, finding.file, number_or_empty(finding.line),
+                        finding_detail(finding)});
             }
         }
     }
@@ -72,15 +73,16 @@ std::string summary_csv(std::span<const RebuiltCall> calls,
                 clocks_off += count;
             }
             append_csv_row(
-                csv, std::vector<std::string>{
-                         call.call, log.band, display_path(log.path.filename()), std::to_string(s.qsos),
-                         std::to_string(s.confirming_logs), s.first_qso, s.last_qso,
-                         s.highest_serial ? std::to_string(*s.highest_serial) : std::string(),
-                         std::to_string(s.missing_serials), std::to_string(s.repeated_serials),
-                         std::to_string(s.out_of_order), std::to_string(clocks_off),
-                         std::to_string(s.busted_calls), std::to_string(s.other_locators),
-                         std::to_string(s.duplicate_logs),
-                         note_for(call, log, stations_with_logs, listed)});
+                csv,
+                std::vector<std::string>{
+                    call.call, log.band, display_path(log.path.filename()), std::to_string(s.qsos),
+                    std::to_string(s.confirming_logs), s.first_qso, s.last_qso,
+                    s.highest_serial ? std::to_string(*s.highest_serial) : std::string(),
+                    std::to_string(s.missing_serials), std::to_string(s.repeated_serials),
+                    std::to_string(s.out_of_order), std::to_string(clocks_off),
+                    std::to_string(s.busted_calls), std::to_string(s.other_locators),
+                    std::to_string(s.duplicate_logs),
+                    note_for(call, log, stations_with_logs, listed)});
         }
     }
     return csv;

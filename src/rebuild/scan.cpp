@@ -49,18 +49,15 @@ std::string_view mirrored_mode(std::string_view mode) {
 }
 
 // What reading one file gave, when files are read side by side: the file itself, its own last
-// header values, and for each call that found something there, what it found.
+// header values, and what it gave every call, in one result, each record and near miss marked
+// with the call it belongs to.
 struct FilePart {
     bool read = false;
     SourceFile file;
     SourceHeader header;
-    std::vector<std::pair<std::uint32_t, ScanResult>> found;
-
-    ScanResult& result_for(std::uint32_t call) {
-        const auto it = std::find_if(found.begin(), found.end(),
-                                     [call](const auto& part) { return part.first == call; });
-        return it != found.end() ? it->second : found.emplace_back(call, ScanResult{}).second;
-    }
+    ScanResult found;
+    std::vector<std::uint32_t> record_calls;  // for each of found.records
+    std::vector<std::uint32_t> near_calls;    // for each of found.near_misses
 };
 
 // What one worker keeps from file to file, so that lines do not allocate. Aligned apart, so that
@@ -139,11 +136,13 @@ private:
     NearCallMemo memo_;
 };
 
-// Reads one file's text: the lines `finder` picks, judged by `matcher`, whose findings go to
-// result_for(call). Returns what the walk learnt of the file.
-template <typename Finder, typename Matcher, typename ResultFor>
+// Reads one file's text: the lines `finder` picks, judged by `matcher`. Each record and near miss
+// goes to take_record(call, fields, context, origin) and take_near(call, fields, worked_field,
+// context, origin). Returns what the walk learnt of the file.
+template <typename Finder, typename Matcher, typename TakeRecord, typename TakeNear>
 SourceFile scan_text(std::string_view text, std::uint32_t entry, Finder& finder, Matcher& matcher,
-                     SourceHeader& header, Scratch& scratch, ResultFor&& result_for) {
+                     SourceHeader& header, Scratch& scratch, TakeRecord&& take_record,
+                     TakeNear&& take_near) {
     return walk_log(text, finder, header, scratch.line,
                     [&](std::string_view line, const RecordContext& context) {
                         if (!context.header.pcall) {
@@ -159,10 +158,10 @@ SourceFile scan_text(std::string_view text, std::uint32_t entry, Finder& finder,
                         const RecordOrigin origin{.file = entry, .line = context.line};
                         const std::vector<std::string> fields = split_record(line, kQsoFieldCount);
                         for (const std::uint32_t call : scratch.named) {
-                            take_record(result_for(call), fields, context, origin);
+                            take_record(call, fields, context, origin);
                         }
                         for (const std::uint32_t call : scratch.near) {
-                            take_near_miss(result_for(call), fields, worked, context, origin);
+                            take_near(call, fields, worked, context, origin);
                         }
                     });
 }
@@ -180,16 +179,19 @@ void merge_parts(std::vector<FilePart>& parts, FolderScan& scan) {
     for (std::size_t i = 0; i < parts.size(); ++i) {
         FilePart& part = parts[i];
         scan.files[i] = std::move(part.file);
-        for (auto& [call, found] : part.found) {
-            ScanResult& result = scan.results[call];
-            move_append(result.records, found.records);
-            move_append(result.logged_calls, found.logged_calls);
-            move_append(result.logged_locators, found.logged_locators);
-            move_append(result.record_bands, found.record_bands);
-            move_append(result.origins, found.origins);
-            move_append(result.near_misses, found.near_misses);
+        ScanResult& found = part.found;
+        for (std::size_t r = 0; r < found.records.size(); ++r) {
+            ScanResult& result = scan.results[part.record_calls[r]];
+            result.records.push_back(std::move(found.records[r]));
+            result.logged_calls.push_back(std::move(found.logged_calls[r]));
+            result.logged_locators.push_back(std::move(found.logged_locators[r]));
+            result.record_bands.push_back(std::move(found.record_bands[r]));
+            result.origins.push_back(found.origins[r]);
         }
-        part.found.clear();
+        for (std::size_t n = 0; n < found.near_misses.size(); ++n) {
+            scan.results[part.near_calls[n]].near_misses.push_back(std::move(found.near_misses[n]));
+        }
+        found = {};
         if (!part.read) {
             continue;
         }
@@ -247,12 +249,17 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
         OneCall matcher(calls.front());
         Scratch scratch;
         ScanResult& result = scan.results.front();
-        const auto result_for = [&result](std::uint32_t) -> ScanResult& { return result; };
         unreadable = read_listed_files(
             listing, 1,
             [&](unsigned, std::uint32_t entry, std::string_view text) {
-                scan.files[entry] =
-                    scan_text(text, entry, finder, matcher, result.header, scratch, result_for);
+                scan.files[entry] = scan_text(
+                    text, entry, finder, matcher, result.header, scratch,
+                    [&result](std::uint32_t, const auto&... taken) {
+                        take_record(result, taken...);
+                    },
+                    [&result](std::uint32_t, const auto&... taken) {
+                        take_near_miss(result, taken...);
+                    });
             },
             progress);
     } else {
@@ -269,7 +276,14 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
                 part.read = true;
                 part.file = scan_text(
                     text, entry, finder, matchers[worker], part.header, scratches[worker],
-                    [&part](std::uint32_t call) -> ScanResult& { return part.result_for(call); });
+                    [&part](std::uint32_t call, const auto&... taken) {
+                        take_record(part.found, taken...);
+                        part.record_calls.push_back(call);
+                    },
+                    [&part](std::uint32_t call, const auto&... taken) {
+                        take_near_miss(part.found, taken...);
+                        part.near_calls.push_back(call);
+                    });
             },
             progress);
         merge_parts(parts, scan);
