@@ -2,19 +2,16 @@
 
 #include <charconv>
 
+#include "logformat/text.h"
+
 namespace {
 
-// The value of `text` when it is `digits` decimal digits and nothing else.
-std::optional<int> fixed_digits(std::string_view text, std::size_t digits) {
-    int value = 0;
-    if (text.size() != digits) {
+// The value of two decimal digits; nothing for any other text.
+std::optional<int> two_digits(std::string_view text) {
+    if (text.size() != 2 || !is_ascii_digit(text[0]) || !is_ascii_digit(text[1])) {
         return std::nullopt;
     }
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
+    return (text[0] - '0') * 10 + (text[1] - '0');
 }
 
 bool is_leap(int year) {
@@ -41,11 +38,16 @@ std::int64_t days_since_2000(int year, int month, int day) {
 }  // namespace
 
 std::optional<std::int64_t> qso_minutes(std::string_view date, std::string_view time) {
-    const auto yy = fixed_digits(date.substr(0, 2), 2);
-    const auto mm = fixed_digits(date.size() == 6 ? date.substr(2, 2) : "", 2);
-    const auto dd = fixed_digits(date.size() == 6 ? date.substr(4, 2) : "", 2);
-    const auto hh = fixed_digits(time.size() == 4 ? time.substr(0, 2) : "", 2);
-    const auto mi = fixed_digits(time.size() == 4 ? time.substr(2, 2) : "", 2);
+    constexpr std::size_t kDateChars = 6;
+    constexpr std::size_t kTimeChars = 4;
+    if (date.size() != kDateChars || time.size() != kTimeChars) {
+        return std::nullopt;
+    }
+    const auto yy = two_digits(date.substr(0, 2));
+    const auto mm = two_digits(date.substr(2, 2));
+    const auto dd = two_digits(date.substr(4, 2));
+    const auto hh = two_digits(time.substr(0, 2));
+    const auto mi = two_digits(time.substr(2, 2));
     if (!yy || !mm || !dd || !hh || !mi) {
         return std::nullopt;
     }
@@ -53,8 +55,9 @@ std::optional<std::int64_t> qso_minutes(std::string_view date, std::string_view 
     if (*mm < 1 || *mm > 12 || *dd < 1 || *dd > days_in_month(year, *mm) || *hh > 23 || *mi > 59) {
         return std::nullopt;
     }
-    constexpr std::int64_t kMinutesPerDay = 24 * 60;
-    return days_since_2000(year, *mm, *dd) * kMinutesPerDay + *hh * 60 + *mi;
+    constexpr std::int64_t kMinutesPerHour = 60;
+    constexpr std::int64_t kMinutesPerDay = 24 * kMinutesPerHour;
+    return days_since_2000(year, *mm, *dd) * kMinutesPerDay + *hh * kMinutesPerHour + *mi;
 }
 
 std::string qso_time_text(std::string_view date, std::string_view time) {

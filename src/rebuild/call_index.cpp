@@ -116,10 +116,9 @@ std::vector<std::uint32_t> CallIndex::near_to(std::string_view plain) const {
     return near;
 }
 
-const std::vector<std::uint32_t>& NearCallMemo::near_to(std::string_view plain) {
-    static const std::vector<std::uint32_t> kNone;
+std::span<const std::uint32_t> NearCallMemo::near_to(std::string_view plain) {
     if (!index_.may_be_near(plain)) {
-        return kNone;
+        return {};
     }
     std::uint32_t& known = known_[plain];
     if (known == 0) {

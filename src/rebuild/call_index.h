@@ -50,7 +50,7 @@ class alignas(64) NearCallMemo {
 public:
     explicit NearCallMemo(const CallIndex& index) : index_(index) {}
 
-    [[nodiscard]] const std::vector<std::uint32_t>& near_to(std::string_view plain);
+    [[nodiscard]] std::span<const std::uint32_t> near_to(std::string_view plain);
 
 private:
     const CallIndex& index_;

@@ -126,7 +126,7 @@ public:
     std::string_view match(std::string_view upper_line, std::vector<std::uint32_t>& named,
                            std::vector<std::uint32_t>& near) {
         const std::string_view worked = index_.named_in(upper_line, named);
-        const std::vector<std::uint32_t>& near_calls = memo_.near_to(plain_call(worked));
+        const std::span<const std::uint32_t> near_calls = memo_.near_to(plain_call(worked));
         near.insert(near.end(), near_calls.begin(), near_calls.end());
         return worked;
     }
