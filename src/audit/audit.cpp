@@ -72,20 +72,6 @@ AuditSummary summarize(const AuditInput& input, const std::vector<Finding>& find
 
 }  // namespace
 
-Finding finding_about(const AuditInput& input, std::size_t index, FindingKind kind) {
-    namespace f = qso_field;
-    const QsoRecord& record = input.records[index];
-    const RecordOrigin& origin = input.origins[index];
-    Finding finding;
-    finding.kind = kind;
-    finding.serial = serial_number(record.field(f::kSentNumber));
-    finding.time = qso_time_text(record.field(f::kDate), record.field(f::kTime));
-    finding.worked = record.field(f::kCall);
-    finding.file = origin.file < input.file_names.size() ? input.file_names[origin.file] : "";
-    finding.line = origin.line;
-    return finding;
-}
-
 LogAudit audit_log(const AuditInput& input) {
     LogAudit audit;
     std::vector<Finding>& findings = audit.findings;

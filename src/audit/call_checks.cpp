@@ -40,9 +40,7 @@ std::vector<Finding> busted_calls(const AuditInput& input,
         finding.serial = serial;
         finding.time = qso_time_text(near.date, near.time);
         finding.worked = near.station;
-        finding.file = near.origin.file < input.file_names.size()
-                           ? input.file_names[near.origin.file]
-                           : std::string();
+        finding.file = file_name_of(input, near.origin.file);
         finding.line = near.origin.line;
         finding.logged = near.logged_call;
         findings.push_back(std::move(finding));
@@ -78,14 +76,11 @@ std::vector<Finding> duplicate_logs(const AuditInput& input) {
         if (!fed) {
             continue;
         }
-        const auto name = [&input](std::uint32_t file) {
-            return file < input.file_names.size() ? input.file_names[file] : std::string();
-        };
         Finding finding;
         finding.kind = FindingKind::duplicate_log;
         finding.worked = duplicate.station;
-        finding.file = name(duplicate.file);
-        finding.logged = name(duplicate.copy_of);
+        finding.file = file_name_of(input, duplicate.file);
+        finding.logged = file_name_of(input, duplicate.copy_of);
         findings.push_back(std::move(finding));
     }
     return findings;

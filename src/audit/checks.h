@@ -15,6 +15,9 @@
 [[nodiscard]] std::vector<Finding> other_locators(const AuditInput& input);
 [[nodiscard]] std::vector<Finding> duplicate_logs(const AuditInput& input);
 
+// The name of the file at `file` in the input's list, or "" when there is none.
+[[nodiscard]] std::string file_name_of(const AuditInput& input, std::uint32_t file);
+
 // A finding of `kind` about record `index`: its serial, the other station's time, call, file and
 // line.
 [[nodiscard]] Finding finding_about(const AuditInput& input, std::size_t index, FindingKind kind);
