@@ -206,22 +206,30 @@ CheckFailure check_one_scan_for_many(std::string_view input, const fs::path& wor
     if (call.base.size() < 2) {
         return std::nullopt;
     }
-    // The call, the call with its last two characters swapped, and the call less its first.
+    // The call, the call with its last two characters swapped, and the call less its first; then
+    // with calls enough added that every record line is read and looked up.
     std::string swapped = call.base;
     std::swap(swapped[swapped.size() - 1], swapped[swapped.size() - 2]);
-    const std::vector<MissingCall> calls = {call, normalize_missing_call(swapped),
-                                            normalize_missing_call(call.base.substr(1))};
+    std::vector<MissingCall> calls = {call, normalize_missing_call(swapped),
+                                      normalize_missing_call(call.base.substr(1))};
+    const std::size_t sought = calls.size();
     const fs::path logs = workspace / "Logs";
-    const FolderScan together = scan_folder(logs, calls, {});
-    for (std::size_t i = 0; i < calls.size(); ++i) {
+    const FolderScan few = scan_folder(logs, calls, {});
+    for (char filler = 'A'; filler <= 'J'; ++filler) {
+        calls.push_back(normalize_missing_call(std::string("QQ0Q") + filler));
+    }
+    const FolderScan many = scan_folder(logs, calls, {});
+    for (std::size_t i = 0; i < sought; ++i) {
         const ScanResult alone = scan_logs(logs, calls[i], {});
-        const ScanResult& got = together.results[i];
-        if (got.records != alone.records || got.logged_calls != alone.logged_calls ||
-            got.logged_locators != alone.logged_locators ||
-            got.record_bands != alone.record_bands || got.origins != alone.origins ||
-            got.near_misses != alone.near_misses || got.header.tdate != alone.header.tdate ||
-            got.header.pband != alone.header.pband) {
-            return "one scan for many calls differs from a scan for " + calls[i].base + " alone";
+        for (const ScanResult* got : {&few.results[i], &many.results[i]}) {
+            if (got->records != alone.records || got->logged_calls != alone.logged_calls ||
+                got->logged_locators != alone.logged_locators ||
+                got->record_bands != alone.record_bands || got->origins != alone.origins ||
+                got->near_misses != alone.near_misses || got->header.tdate != alone.header.tdate ||
+                got->header.pband != alone.header.pband) {
+                return "one scan for many calls differs from a scan for " + calls[i].base +
+                       " alone";
+            }
         }
     }
     return std::nullopt;

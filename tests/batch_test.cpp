@@ -102,7 +102,24 @@ TEST(Batch, RebuildsEveryStationWithoutALogAsASingleRunWould) {
          .min_logs = 2,
          .want = {}},
     };
-    for (const Case& c : cases) {
+    // Enough stations that every record line is read and looked up rather than each sought.
+    Case many{.name = "ten stations without a log", .logs = {}, .min_logs = 2, .want = {}};
+    for (const std::string_view station : {"DL1AA", "DL2BB"}) {
+        LogFile log{.name = std::string(station) + ".edi",
+                    .call = std::string(station),
+                    .band = "144 MHz",
+                    .qsos = {}};
+        for (const std::string_view worked :
+             {"PA9A", "PA9B", "PA9C", "PA9D", "PA9E", "PA9F", "PA9G", "PA9H", "PA9I", "pa9j/p"}) {
+            log.qsos.push_back(
+                {.worked = worked, .sent = "001", .received = "002", .time = "1400"});
+        }
+        many.logs.push_back(std::move(log));
+    }
+    many.want = {"PA9A", "PA9B", "PA9C", "PA9D", "PA9E", "PA9F", "PA9G", "PA9H", "PA9I", "PA9J"};
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back(std::move(many));
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         TempFolder temp;
         for (const LogFile& log : c.logs) {

@@ -137,17 +137,25 @@ void expect_same_scan(const fs::path& folder, std::string_view entered) {
     expect_same_result(scan_logs(folder, call, {}), reference_scan(folder, call));
 }
 
-// One scan for many calls finds for each what a scan for it alone finds.
+// One scan for many calls finds for each what a scan for it alone finds: a few calls, each sought
+// on its own, and then with calls enough added that every record line is read and looked up.
 void expect_one_scan_serves_many(const fs::path& folder, const std::vector<std::string>& entered) {
     std::vector<MissingCall> calls;
     for (const std::string& call : entered) {
         calls.push_back(normalize_missing_call(call));
     }
-    const FolderScan together = scan_folder(folder, calls, {});
-    ASSERT_EQ(together.results.size(), calls.size());
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        SCOPED_TRACE(entered[i]);
-        expect_same_result(together.results[i], scan_logs(folder, calls[i], {}));
+    for (const bool every_line : {false, true}) {
+        SCOPED_TRACE(every_line ? "every line read" : "each call sought");
+        std::vector<MissingCall> asked = calls;
+        for (char filler = 'A'; every_line && filler <= 'J'; ++filler) {
+            asked.push_back(normalize_missing_call(std::string("QQ0Q") + filler));
+        }
+        const FolderScan together = scan_folder(folder, asked, {});
+        ASSERT_EQ(together.results.size(), asked.size());
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            SCOPED_TRACE(entered[i]);
+            expect_same_result(together.results[i], scan_logs(folder, calls[i], {}));
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "rebuild/call_fields.h"
 #include "rebuild/call_finder.h"
@@ -14,6 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kDateChars = 6;
+// Up to this many calls, each is sought with its own skipping search: reading every line costs
+// more than that many searches that skip most of the text.
+constexpr std::size_t kCallsSoughtOneByOne = 8;
 constexpr std::string_view kSentSsbReceivedCw = "3";
 constexpr std::string_view kSentCwReceivedSsb = "4";
 
@@ -263,29 +267,62 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
             },
             progress);
     } else {
-        const CallIndex index(calls);
         const unsigned workers = reading_workers();
-        std::vector<ManyCalls> matchers(workers, ManyCalls(index));
         std::vector<Scratch> scratches(workers);
         std::vector<FilePart> parts(entries);
-        unreadable = read_listed_files(
-            listing, workers,
-            [&](unsigned worker, std::uint32_t entry, std::string_view text) {
-                FilePart& part = parts[entry];
-                EveryRecordLine finder(text);
-                part.read = true;
-                part.file = scan_text(
-                    text, entry, finder, matchers[worker], part.header, scratches[worker],
-                    [&part](std::uint32_t call, const auto&... taken) {
-                        take_record(part.found, taken...);
-                        part.record_calls.push_back(call);
-                    },
-                    [&part](std::uint32_t call, const auto&... taken) {
-                        take_near_miss(part.found, taken...);
-                        part.near_calls.push_back(call);
-                    });
-            },
-            progress);
+        // Reads a file into its part, each record and near miss marked with its call: the one
+        // `only` names, or else the one the matcher gives.
+        const auto read_part = [&parts](std::string_view text, std::uint32_t entry, auto& finder,
+                                        auto& matcher, Scratch& scratch,
+                                        std::optional<std::uint32_t> only) {
+            FilePart& part = parts[entry];
+            part.read = true;
+            return scan_text(
+                text, entry, finder, matcher, part.header, scratch,
+                [&part, only](std::uint32_t call, const auto&... taken) {
+                    take_record(part.found, taken...);
+                    part.record_calls.push_back(only.value_or(call));
+                },
+                [&part, only](std::uint32_t call, const auto&... taken) {
+                    take_near_miss(part.found, taken...);
+                    part.near_calls.push_back(only.value_or(call));
+                });
+        };
+        if (calls.size() <= kCallsSoughtOneByOne) {
+            // A few calls: each with the search that skips what cannot name it, as if alone.
+            std::vector<std::vector<CallFinder>> finders(workers);
+            std::vector<OneCall> matchers;
+            for (const MissingCall& call : calls) {
+                matchers.emplace_back(call);
+                for (std::vector<CallFinder>& of_worker : finders) {
+                    of_worker.emplace_back(call.base);
+                }
+            }
+            unreadable = read_listed_files(
+                listing, workers,
+                [&](unsigned worker, std::uint32_t entry, std::string_view text) {
+                    for (std::uint32_t call = 0; call < calls.size(); ++call) {
+                        SourceFile file = read_part(text, entry, finders[worker][call],
+                                                    matchers[call], scratches[worker], call);
+                        if (call == 0) {
+                            parts[entry].file = std::move(file);
+                        }
+                    }
+                },
+                progress);
+        } else {
+            // Many calls: every record line read once and its fields looked up.
+            const CallIndex index(calls);
+            std::vector<ManyCalls> matchers(workers, ManyCalls(index));
+            unreadable = read_listed_files(
+                listing, workers,
+                [&](unsigned worker, std::uint32_t entry, std::string_view text) {
+                    EveryRecordLine finder(text);
+                    parts[entry].file = read_part(text, entry, finder, matchers[worker],
+                                                  scratches[worker], std::nullopt);
+                },
+                progress);
+        }
         merge_parts(parts, scan);
     }
     for (std::uint32_t entry = 0; entry < entries; ++entry) {
