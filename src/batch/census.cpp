@@ -19,6 +19,7 @@ struct alignas(64) Tally {
     std::vector<std::pair<std::string, CallTable<std::uint32_t>>> bands;
     std::vector<std::pair<std::uint32_t, std::string>> keys;  // number: band place and call
     std::string line;
+    std::string worked;  // the worked call of the line being read, upper-cased
 
     // The number of `call` under the band at `band_place`.
     std::uint32_t key_of(std::size_t band_place, std::string_view call) {

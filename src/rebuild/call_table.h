@@ -20,7 +20,7 @@ public:
             return nullptr;
         }
         for (std::size_t i = hash(key) & mask(); slots_[i].used; i = (i + 1) & mask()) {
-            if (slots_[i].key == key) {
+            if (same(slots_[i].key, key)) {
                 return &slots_[i].value;
             }
         }
@@ -74,6 +74,19 @@ private:
     }
 
     [[nodiscard]] std::size_t mask() const { return slots_.size() - 1; }
+
+    // Calls are a few bytes long: a loop compares them sooner than a library call would.
+    static bool same(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     void grow() {
         std::vector<Slot> old =

@@ -33,10 +33,14 @@ void remember_header_line(std::string_view upper_line, SourceHeader& header,
 // from the files before it. Calls on_record(upper_line, context) for each record line picked, and
 // returns what the walk learnt of the file, its path left empty.
 //
+// Record lines reach on_record upper-cased, or as written for a reader that upper-cases only the
+// few bytes it looks at.
+enum class RecordCase { upper, as_written };
+
 // A finder has `LineSpan next_line(std::string_view text, std::size_t from)`: the next record line
 // to read at or after the line start `from`, numbered when it knows the number; it may skip
 // record lines.
-template <typename Finder, typename OnRecord>
+template <RecordCase kCase = RecordCase::upper, typename Finder, typename OnRecord>
 SourceFile walk_log(std::string_view text, Finder& finder, SourceHeader& header, std::string& line,
                     OnRecord&& on_record) {
     header.pcall.reset();
@@ -64,7 +68,8 @@ SourceFile walk_log(std::string_view text, Finder& finder, SourceHeader& header,
             .header = header,
             .band = file_band ? std::string_view(*file_band) : "",
             .line = picked.number != 0 ? picked.number : lines.line_at(picked.start)};
-        on_record(upper(text.substr(picked.start, picked.end - picked.start)), context);
+        const std::string_view record = text.substr(picked.start, picked.end - picked.start);
+        on_record(kCase == RecordCase::upper ? upper(record) : record, context);
         picked = finder.next_line(text, next_line_start(text, picked.end));
     }
     // A finder that skips lines may have passed the only record lines of a file without a call.
