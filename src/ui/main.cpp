@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 
 #include <cstdio>
 
@@ -52,6 +53,9 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
+    // Ties the window to its menu entry and icon once installed.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAVRIN_LOG_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TAVRIN_LOG_APP_ID)));
     // Qt has now taken out its own options, such as -platform, and the rest must make sense.
     const StartArguments start = parse_start_arguments(QApplication::arguments().mid(1));
     if (!start.error.isEmpty()) {
