@@ -40,30 +40,32 @@ int refuse(const QString& why) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // --help and --version answer without a display, so they are read before Qt starts.
-    const StartArguments early = parse_start_arguments(arguments_after_name(argc, argv));
-    if (early.show_help) {
+    // Read before Qt starts, so that --help, --version and a mistake are answered without a
+    // display. Qt's own options, such as -platform, are mistakes too: its environment variables
+    // (QT_QPA_PLATFORM) do the same.
+    const StartArguments start = parse_start_arguments(arguments_after_name(argc, argv));
+    if (start.show_help) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (early.show_version) {
+    if (start.show_version) {
         std::printf("%s %.*s\n", kProgram, static_cast<int>(kTavrinLogVersion.size()),
                     kTavrinLogVersion.data());
         return 0;
     }
-
-    QApplication app(argc, argv);
-    // Ties the window to its menu entry and icon once installed.
-    QGuiApplication::setDesktopFileName(QStringLiteral(TAVRIN_LOG_APP_ID));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TAVRIN_LOG_APP_ID)));
-    // Qt has now taken out its own options, such as -platform, and the rest must make sense.
-    const StartArguments start = parse_start_arguments(QApplication::arguments().mid(1));
     if (!start.error.isEmpty()) {
         return refuse(start.error);
     }
     if (!start.folder.isEmpty() && !QFileInfo(start.folder).isDir()) {
         return refuse(QStringLiteral("no such folder: %1").arg(start.folder));
     }
+
+    // Qt sees the program's name only: a folder named like one of its options stays a folder.
+    int qt_argc = 1;
+    QApplication app(qt_argc, argv);
+    // Ties the window to its menu entry and icon once installed.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAVRIN_LOG_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TAVRIN_LOG_APP_ID)));
     MainWindow window(start.folder.isEmpty() ? std::filesystem::path()
                                              : QDir(start.folder).filesystemAbsolutePath());
     window.show();
