@@ -78,7 +78,11 @@ shot() {
     echo "$out/$name"
 }
 
-cp -r "$root/examples/demo" "$root/examples/bands" "$work"/
+# The examples' logs only: rebuilt logs left there by earlier runs would spoil the pictures.
+for example in demo bands; do
+    mkdir "$work/$example"
+    cp -r "$root/examples/$example/Logs" "$work/$example/"
+done
 cp -r "$work/demo" "$work/demo-broken"
 ln -s nowhere "$work/demo-broken/Logs/yo5old.edi"
 cp -r "$work/bands" "$work/bands-broken"
