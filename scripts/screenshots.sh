@@ -100,4 +100,5 @@ mkdir "$work/home"
 pid=$!
 capture "$(window_named "dosarul concursului")" "$out/folder-dialog.png"
 kill "$pid"
+wait "$pid" 2>/dev/null || true
 echo "$out/folder-dialog.png"
