@@ -1,6 +1,12 @@
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -8,6 +14,7 @@
 #include "ui/contest_folder.h"
 #include "ui/outcome_text.h"
 #include "ui/start_arguments.h"
+#include "ui/toolkit_texts.h"
 
 class UiPartsTest : public QObject {
     Q_OBJECT
@@ -17,6 +24,7 @@ private slots:
     void reads_the_start_arguments();
     void shows_the_home_folder_as_tilde();
     void words_reasons_in_romanian();
+    void puts_qts_own_texts_in_romanian();
 };
 
 void UiPartsTest::reads_the_start_arguments_data() {
@@ -86,5 +94,23 @@ void UiPartsTest::words_reasons_in_romanian() {
     }
 }
 
-QTEST_GUILESS_MAIN(UiPartsTest)
+void UiPartsTest::puts_qts_own_texts_in_romanian() {
+    RomanianToolkitTexts texts;
+    QVERIFY(QApplication::installTranslator(&texts));
+    QLineEdit entry;
+    const std::unique_ptr<QMenu> menu(entry.createStandardContextMenu());
+    QStringList shown;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+            shown << action->text().section(u'\t', 0, 0);  // without the shortcut
+        }
+    }
+    QCOMPARE(shown, QStringList({"&Anulează", "&Refă", "&Taie", "&Copiază", "&Lipește", "Șterge",
+                                 "Selectează tot"}));
+    QFileSystemModel folders;
+    QCOMPARE(folders.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nume"));
+    QVERIFY(QApplication::removeTranslator(&texts));
+}
+
+QTEST_MAIN(UiPartsTest)
 #include "ui_parts_test.moc"

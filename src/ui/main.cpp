@@ -7,6 +7,7 @@
 
 #include "ui/main_window.h"
 #include "ui/start_arguments.h"
+#include "ui/toolkit_texts.h"
 #include "version.h"
 
 namespace {
@@ -66,6 +67,8 @@ int main(int argc, char* argv[]) {
     // Ties the window to its menu entry and icon once installed.
     QGuiApplication::setDesktopFileName(QStringLiteral(TAVRIN_LOG_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TAVRIN_LOG_APP_ID)));
+    RomanianToolkitTexts toolkit_texts;
+    QApplication::installTranslator(&toolkit_texts);
     MainWindow window(start.folder.isEmpty() ? std::filesystem::path()
                                              : QDir(start.folder).filesystemAbsolutePath());
     window.show();
