@@ -86,7 +86,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the binaries link, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# A click on a rebuilt log hands it to xdg-open, which no binary links.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# What no binary links: xdg-open, which opens a rebuilt log when its name is clicked, and the
+# fonts with Arial's measures that the window's fixed layout is drawn for.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
