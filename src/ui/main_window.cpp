@@ -387,7 +387,9 @@ void MainWindow::place_notes() {
         if (note == written_panel_) {
             height = flow(written_panel_, room);
         } else {
-            height = note->heightForWidth(room);
+            // A label that wraps its words grows as high as its text needs at this width.
+            const int wrapped = note->heightForWidth(room);
+            height = wrapped >= 0 ? wrapped : note->sizeHint().height();
             note->resize(room, height);
         }
         note->move(left, y);
