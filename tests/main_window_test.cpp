@@ -380,6 +380,7 @@ void MainWindowTest::run_without_logs_leaves_the_bar_and_says_why() {
     folder.write("Logs", "a file where the folder should be");
     run(window, "PA1ABC");
     QCOMPARE(note->text(), QStringLiteral("dosarul Logs nu poate fi citit"));
+    QVERIFY(shows_whole(window, note));
     QCOMPARE(note->toolTip(), QStringLiteral("Logs: nu este un dosar"));
 
     QVERIFY(QFile::remove(folder.path("Logs")));
