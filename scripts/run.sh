@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and opens its window working in FOLDER: the rebuilt
-# log is written there, from the logs in FOLDER/Logs. Without FOLDER it works in the bundled demo.
+# Installs what is missing, builds the program and opens its window on FOLDER: the rebuilt logs
+# are written there, from the logs in FOLDER/Logs. Without FOLDER it works in the bundled demo.
 #   scripts/run.sh [FOLDER]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 folder="${1:-$root/examples/demo}"
 [ -d "$folder" ] || { echo "No such folder: $folder" >&2; exit 1; }
-[ -d "$folder/Logs" ] || echo "Note: $folder has no Logs folder; put the other stations' logs there." >&2
 
 "$root/scripts/install-deps.sh"
 (cd "$root" && cmake --preset release >/dev/null &&
     cmake --build --preset release --target tavrin-log -j "$(nproc)")
-cd "$folder"
-exec "$root/build/release/src/tavrin-log"
+exec "$root/build/release/src/tavrin-log" "$folder"

@@ -1,33 +1,38 @@
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QUrl>
 
 #include "ui/main_window.h"
 
 namespace {
 
-// A fresh temporary folder that is the working directory for the object's lifetime.
-class WorkingFolder {
+// A contest's folder in a fresh temporary folder, removed at the end.
+class ContestFolder {
 public:
-    WorkingFolder() : started_in_(QDir::currentPath()) {
-        QVERIFY(temp_.isValid());
-        QVERIFY(QDir::setCurrent(temp_.path()));
-    }
-    ~WorkingFolder() { QDir::setCurrent(started_in_); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    ContestFolder() { QVERIFY(temp_.isValid()); }
 
-    QString path(const QString& relative) const { return temp_.filePath(relative); }
+    QString path(const QString& relative = QStringLiteral(".")) const {
+        return QDir::cleanPath(temp_.filePath(relative));
+    }
+    std::filesystem::path fs_path(const QString& relative = QStringLiteral(".")) const {
+        return QDir(path(relative)).filesystemPath();
+    }
 
     void write(const QString& relative, const QByteArray& bytes) const {
         QDir(temp_.path()).mkpath(QFileInfo(relative).path());
@@ -41,13 +46,38 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    QStringList names() const {
+        return QDir(temp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
 private:
-    QString started_in_;
     QTemporaryDir temp_;
 };
 
+// Stands in for the folder dialog and the desktop's programs, and records what was asked of them.
+struct FakeDesktop {
+    QStringList answers;  // what the dialog returns, one per call; none left is a cancel
+    QStringList dialogs_started_in;
+    QStringList opened;
+    bool opens = true;
+
+    Desktop hooks() {
+        return {.choose_folder =
+                    [this](QWidget*, const QString& start) {
+                        dialogs_started_in << start;
+                        return answers.isEmpty() ? QString() : answers.takeFirst();
+                    },
+                .open_path =
+                    [this](const QString& path) {
+                        opened << path;
+                        return opens;
+                    }};
+    }
+};
+
 // The log of `station`, which worked PA1ABC once on `band`.
-QByteArray station_log(const QByteArray& station, const QByteArray& band = "144 MHz") {
+QByteArray station_log(const QByteArray& station, const QByteArray& band = "144 MHz",
+                       const QByteArray& worked = "PA1ABC") {
     return "[REG1TEST;1]\r\n"
            "TDate=20260502;20260503\r\n"
            "PCall=" +
@@ -58,11 +88,12 @@ QByteArray station_log(const QByteArray& station, const QByteArray& band = "144 
            band +
            "\r\n"
            "[QSORecords;1]\r\n"
-           "20260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;215;;N;;\r\n";
+           "20260502;1405;" +
+           worked + ";1;59;001;59;004;;JO22KD;215;;N;;\r\n";
 }
 
 // Twelve logs: the float sum of twelve steps of 100/12 falls just short of 100.
-void write_twelve_logs(const WorkingFolder& folder) {
+void write_twelve_logs(const ContestFolder& folder) {
     for (char letter = 'A'; letter < 'A' + 12; ++letter) {
         const QByteArray station = QByteArray("DL1XY") + letter;
         folder.write(QStringLiteral("Logs/%1.edi").arg(QString::fromLatin1(station)),
@@ -71,7 +102,7 @@ void write_twelve_logs(const WorkingFolder& folder) {
 }
 
 template <typename Widget>
-Widget* child(const MainWindow& window, const char* name) {
+Widget* child(const QWidget& window, const char* name) {
     auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
     if (widget == nullptr) {
         qFatal("no widget %s", name);
@@ -79,8 +110,34 @@ Widget* child(const MainWindow& window, const char* name) {
     return widget;
 }
 
-void click_run(const MainWindow& window) {
+void run(const MainWindow& window, const QString& call) {
+    auto* entry = child<QLineEdit>(window, "call_entry");
+    entry->clear();
+    QTest::keyClicks(entry, call);
     QTest::mouseClick(child<QPushButton>(window, "run_button"), Qt::LeftButton);
+}
+
+// Clicks the link that is the last line of the label's text.
+void click_link(QLabel* label) {
+    const QPoint on_last_line(4, label->height() - label->fontMetrics().height() / 2);
+    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, on_last_line);
+}
+
+QStringList written_names(const MainWindow& window) {
+    QStringList names;
+    for (const QLabel* link : window.findChildren<QLabel*>(QStringLiteral("written_log"))) {
+        names << QTextDocumentFragment::fromHtml(link->text()).toPlainText();
+    }
+    return names;
+}
+
+QLabel* written_link(const MainWindow& window, const QString& name) {
+    for (QLabel* link : window.findChildren<QLabel*>(QStringLiteral("written_log"))) {
+        if (link->text().contains(QStringLiteral(">%1<").arg(name))) {
+            return link;
+        }
+    }
+    qFatal("no link to %s", qPrintable(name));
 }
 
 // True when some pixel of the widget as drawn has exactly this colour.
@@ -96,10 +153,39 @@ bool draws_colour(QWidget* widget, const QColor& colour) {
     return false;
 }
 
-// True when the label lies inside the window and is wide enough for its whole text.
+// The widget's place in the window's coordinates.
+QRect in_window(const QWidget& window, const QWidget* widget) {
+    return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+}
+
+// True when the label lies inside the window and has room for its whole text.
 bool shows_whole(const QWidget& window, const QLabel* label) {
-    return label->isVisible() && window.rect().contains(label->geometry()) &&
-           label->width() >= label->fontMetrics().horizontalAdvance(label->text());
+    const bool room = label->wordWrap()
+                          ? label->height() >= label->heightForWidth(label->width())
+                          : label->size().expandedTo(label->sizeHint()) == label->size();
+    return label->isVisibleTo(&window) && window.rect().contains(in_window(window, label)) && room;
+}
+
+// Every label the window shows: whole, and clear of every other widget it shows.
+void check_nothing_hidden_or_overlapping(const QWidget& window) {
+    QList<QWidget*> shown;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->isVisibleTo(&window) &&
+            widget->objectName() != QStringLiteral("written_panel")) {
+            shown << widget;
+        }
+    }
+    for (QWidget* widget : shown) {
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            QVERIFY2(shows_whole(window, label), qPrintable(label->text()));
+        }
+        for (QWidget* other : shown) {
+            if (other != widget && !other->isAncestorOf(widget) && !widget->isAncestorOf(other)) {
+                QVERIFY2(!in_window(window, widget).intersects(in_window(window, other)),
+                         qPrintable(widget->objectName() + u'/' + other->objectName()));
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -116,12 +202,19 @@ private slots:
     void run_without_logs_leaves_the_bar_and_says_why();
     void failure_shows_a_red_note_with_details_data();
     void failure_shows_a_red_note_with_details();
-    void lists_per_band_logs();
+    void works_in_the_folder_given_or_the_working_directory();
+    void asks_for_the_folder_at_start_only_without_logs_data();
+    void asks_for_the_folder_at_start_only_without_logs();
+    void folder_changes_without_a_restart();
+    void names_each_log_written_and_opens_it();
+    void five_bands_fit_a_small_screen_and_cannot_be_shrunk_away();
     void closing_the_window_ends_the_program();
 };
 
 void MainWindowTest::lays_out_the_window() {
-    MainWindow window;
+    ContestFolder folder;
+    FakeDesktop desktop;
+    MainWindow window(folder.fs_path(), desktop.hooks());
     QCOMPARE(window.windowTitle(),
              QStringLiteral("Tavrin Log  /  qx7mlt      -  Qt ") + QString::fromLatin1(qVersion()));
     QCOMPARE(window.size(), QSize(430, 130));
@@ -163,13 +256,21 @@ void MainWindowTest::lays_out_the_window() {
     QCOMPARE(entry->width(), entry->sizeHint().width() - 17 * metrics.horizontalAdvance(u'x') +
                                  16 * metrics.horizontalAdvance(u'0'));
     QCOMPARE(entry->height(), entry->sizeHint().height());
+
+    // The added folder line keeps clear of the fixed widgets, and the window can be no smaller.
+    window.show();
+    check_nothing_hidden_or_overlapping(window);
+    QCOMPARE(window.minimumSize().boundedTo(QSize(430, 130)), window.minimumSize());
+    QVERIFY(window.minimumWidth() >= bar->x() + bar->width());
+    QVERIFY(window.minimumHeight() >= bar->y() + bar->height());
 }
 
 void MainWindowTest::draws_the_fonts_and_colours() {
-    WorkingFolder folder;
-    MainWindow window;
+    ContestFolder folder;
+    FakeDesktop desktop;
+    MainWindow window(folder.fs_path(), desktop.hooks());
     window.show();
-    click_run(window);  // puts a count into the status label
+    run(window, QString());  // puts a count into the status label
 
     struct Case {
         const char* name;
@@ -194,9 +295,10 @@ void MainWindowTest::draws_the_fonts_and_colours() {
 }
 
 void MainWindowTest::entry_has_focus_and_enter_starts_nothing() {
-    WorkingFolder folder;
+    ContestFolder folder;
     folder.write("Logs/dl1xyz.edi", station_log("DL1XYZ"));
-    MainWindow window;
+    FakeDesktop desktop;
+    MainWindow window(folder.fs_path(), desktop.hooks());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto* entry = child<QLineEdit>(window, "call_entry");
@@ -210,15 +312,15 @@ void MainWindowTest::entry_has_focus_and_enter_starts_nothing() {
 }
 
 void MainWindowTest::click_rebuilds_the_log_and_fills_the_bar() {
-    WorkingFolder folder;
+    ContestFolder folder;
     write_twelve_logs(folder);
-    MainWindow window;
+    FakeDesktop desktop;
+    MainWindow window(folder.fs_path(), desktop.hooks());
     window.show();
     auto* bar = child<QProgressBar>(window, "progress_bar");
     QSignalSpy values(bar, &QProgressBar::valueChanged);
 
-    QTest::keyClicks(child<QLineEdit>(window, "call_entry"), "pa1abc/p");
-    click_run(window);
+    run(window, "pa1abc/p");
 
     auto* status = child<QLabel>(window, "status_label");
     QCOMPARE(status->text(), QStringLiteral("( 12 qso )"));
@@ -229,62 +331,66 @@ void MainWindowTest::click_rebuilds_the_log_and_fills_the_bar() {
     QCOMPARE(values.size(), 12);  // the bar moved after every file
     QCOMPARE(bar->value(), 100);
     QVERIFY(child<QLabel>(window, "failure_label")->isHidden());
-    QVERIFY(child<QLabel>(window, "written_label")->isHidden());
+    QCOMPARE(written_names(window), QStringList{"PA1ABC.txt"});
 }
 
 void MainWindowTest::two_clicks_give_two_complete_runs() {
-    WorkingFolder folder;
+    ContestFolder folder;
     write_twelve_logs(folder);
-    MainWindow window;
+    FakeDesktop desktop;
+    MainWindow window(folder.fs_path(), desktop.hooks());
     window.show();
     QSignalSpy values(child<QProgressBar>(window, "progress_bar"), &QProgressBar::valueChanged);
     QTest::keyClicks(child<QLineEdit>(window, "call_entry"), "PA1ABC");
+    auto* button = child<QPushButton>(window, "run_button");
 
-    click_run(window);
+    QTest::mouseClick(button, Qt::LeftButton);
     const QByteArray first = folder.read("PA1ABC.txt");
     folder.write("PA1ABC.txt", "overwritten by hand");
-    click_run(window);
+    QTest::mouseClick(button, Qt::LeftButton);
 
     QCOMPARE(values.size(), 24);
     QCOMPARE(values.last().first().toInt(), 100);
     QCOMPARE(folder.read("PA1ABC.txt"), first);
     QCOMPARE(child<QLabel>(window, "status_label")->text(), QStringLiteral("( 12 qso )"));
+    QCOMPARE(written_names(window), QStringList{"PA1ABC.txt"});
 }
 
 void MainWindowTest::run_without_logs_leaves_the_bar_and_says_why() {
-    WorkingFolder folder;
+    ContestFolder folder;
     folder.write("Logs/dl1xyz.edi", station_log("DL1XYZ"));
-    MainWindow window;
+    FakeDesktop desktop;
+    MainWindow window(folder.fs_path(), desktop.hooks());
     window.show();
     auto* bar = child<QProgressBar>(window, "progress_bar");
     auto* status = child<QLabel>(window, "status_label");
     auto* note = child<QLabel>(window, "failure_label");
-    QTest::keyClicks(child<QLineEdit>(window, "call_entry"), "PA1ABC");
-    click_run(window);
+    run(window, "PA1ABC");
     QCOMPARE(bar->value(), 100);
 
     QVERIFY(QDir(folder.path("Logs")).removeRecursively());
-    click_run(window);
+    run(window, "PA1ABC");
     QCOMPARE(bar->value(), 100);
     QCOMPARE(status->text(), QStringLiteral("( 0 qso )"));
     QCOMPARE(note->text(), QStringLiteral("dosarul Logs lipsește"));
+    QCOMPARE(note->toolTip(), QStringLiteral("Logs: nu există"));
     QVERIFY(shows_whole(window, note));
+    QCOMPARE(written_names(window), QStringList());
 
     folder.write("Logs", "a file where the folder should be");
-    click_run(window);
+    run(window, "PA1ABC");
     QCOMPARE(note->text(), QStringLiteral("dosarul Logs nu poate fi citit"));
     QVERIFY(shows_whole(window, note));
-    QVERIFY2(note->toolTip().startsWith(QStringLiteral("Logs: ")), qPrintable(note->toolTip()));
+    QCOMPARE(note->toolTip(), QStringLiteral("Logs: nu este un dosar"));
 
     QVERIFY(QFile::remove(folder.path("Logs")));
     folder.write("Logs/dl1xyz.edi", station_log("DL1XYZ"));
-    click_run(window);
+    run(window, "PA1ABC");
     QCOMPARE(status->text(), QStringLiteral("( 1 qso )"));
     QVERIFY(note->isHidden());
 }
 
 void MainWindowTest::failure_shows_a_red_note_with_details_data() {
-    QTest::addColumn<QStringList>("logs");
     QTest::addColumn<QStringList>("broken_links");
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<QString>("note");
@@ -295,75 +401,230 @@ void MainWindowTest::failure_shows_a_red_note_with_details_data() {
         twenty_links << QStringLiteral("Logs/%1.edi").arg(i);
     }
     QTest::newRow("output name taken by a folder")
-        << QStringList{"Logs/a.edi"} << QStringList{} << QStringList{"PA1ABC.txt"}
-        << QStringLiteral("nu s-a putut scrie PA1ABC.txt") << QStringLiteral("PA1ABC.txt: ");
+        << QStringList{} << QStringList{"PA1ABC.txt"}
+        << QStringLiteral("nu s-a putut scrie PA1ABC.txt")
+        << QStringLiteral("PA1ABC.txt: este un dosar");
     QTest::newRow("one unreadable log")
-        << QStringList{"Logs/a.edi"} << QStringList{"Logs/b.edi"} << QStringList{}
-        << QStringLiteral("1 fișier necitit") << QStringLiteral("Logs/b.edi: ");
+        << QStringList{"Logs/b.edi"} << QStringList{} << QStringLiteral("1 fișier necitit")
+        << QStringLiteral("Logs/b.edi: nu există");
     QTest::newRow("twenty unreadable logs")
-        << QStringList{"Logs/a.edi"} << twenty_links << QStringList{}
-        << QStringLiteral("20 de fișiere necitite") << QStringLiteral("Logs/19.edi: ");
+        << twenty_links << QStringList{} << QStringLiteral("20 de fișiere necitite")
+        << QStringLiteral("Logs/19.edi: nu există");
     QTest::newRow("unreadable log and output taken")
-        << QStringList{"Logs/a.edi"} << QStringList{"Logs/b.edi"} << QStringList{"PA1ABC.txt"}
+        << QStringList{"Logs/b.edi"} << QStringList{"PA1ABC.txt"}
         << QStringLiteral("1 fișier necitit; nu s-a putut scrie PA1ABC.txt")
-        << QStringLiteral("PA1ABC.txt: ");
+        << QStringLiteral("PA1ABC.txt: este un dosar");
 }
 
 void MainWindowTest::failure_shows_a_red_note_with_details() {
-    QFETCH(QStringList, logs);
     QFETCH(QStringList, broken_links);
     QFETCH(QStringList, folders);
     QFETCH(QString, note);
     QFETCH(QString, detail);
-    WorkingFolder folder;
-    for (const QString& log : logs) {
-        folder.write(log, station_log("DL1XYZ"));
-    }
+    ContestFolder folder;
+    folder.write("Logs/a.edi", station_log("DL1XYZ"));
     for (const QString& link : broken_links) {
         QVERIFY(QFile::link(folder.path("nowhere"), folder.path(link)));
     }
     for (const QString& name : folders) {
-        QVERIFY(QDir(folder.path(".")).mkpath(name));
+        QVERIFY(QDir(folder.path()).mkpath(name));
     }
-    MainWindow window;
+    FakeDesktop desktop;
+    MainWindow window(folder.fs_path(), desktop.hooks());
     window.show();
-    QTest::keyClicks(child<QLineEdit>(window, "call_entry"), "PA1ABC");
-    click_run(window);
+    run(window, "PA1ABC");
 
     auto* label = child<QLabel>(window, "failure_label");
     QCOMPARE(label->text(), note);
     QVERIFY(shows_whole(window, label));
-    QVERIFY2(label->toolTip().contains(detail), qPrintable(label->toolTip()));
+    QVERIFY2(label->toolTip().split(u'\n').contains(detail), qPrintable(label->toolTip()));
     QVERIFY(draws_colour(label, QColor("red")));
 }
 
-void MainWindowTest::lists_per_band_logs() {
-    WorkingFolder folder;
+void MainWindowTest::works_in_the_folder_given_or_the_working_directory() {
+    ContestFolder contest;
+    ContestFolder started_in;
+    contest.write("Logs/dl1xyz.edi", station_log("DL1XYZ"));
+    started_in.write("Logs/on4bbb.edi", station_log("ON4BBB"));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(started_in.path()));
+    FakeDesktop desktop;
+
+    MainWindow given(contest.fs_path(), desktop.hooks());
+    QCOMPARE(given.folder(), contest.fs_path());
+    run(given, "PA1ABC");
+    QVERIFY(contest.read("PA1ABC.txt").contains("DL1XYZ"));
+    QCOMPARE(started_in.names(), QStringList{"Logs"});
+
+    MainWindow in_working_directory({}, desktop.hooks());
+    QCOMPARE(in_working_directory.folder(), started_in.fs_path());
+    run(in_working_directory, "PA1ABC");
+    QVERIFY(started_in.read("PA1ABC.txt").contains("ON4BBB"));
+
+    QVERIFY(QDir::setCurrent(before));
+    QVERIFY(desktop.dialogs_started_in.isEmpty());
+    QVERIFY(desktop.opened.isEmpty());
+}
+
+void MainWindowTest::asks_for_the_folder_at_start_only_without_logs_data() {
+    QTest::addColumn<bool>("has_logs");
+    QTest::addColumn<QString>("answer");    // relative to the other folder; empty: cancel
+    QTest::addColumn<QString>("works_in");  // "start" or relative to the other folder
+
+    QTest::newRow("logs present: no question") << true << QString() << "start";
+    QTest::newRow("cancelled: stays") << false << QString() << "start";
+    QTest::newRow("folder chosen") << false << "."
+                                   << ".";
+    QTest::newRow("its Logs chosen: the folder above") << false << "Logs"
+                                                       << ".";
+}
+
+void MainWindowTest::asks_for_the_folder_at_start_only_without_logs() {
+    QFETCH(bool, has_logs);
+    QFETCH(QString, answer);
+    QFETCH(QString, works_in);
+    ContestFolder start;
+    ContestFolder other;
+    if (has_logs) {
+        QVERIFY(QDir(start.path()).mkpath("Logs"));
+    }
+    QVERIFY(QDir(other.path()).mkpath("Logs"));
+    FakeDesktop desktop;
+    if (!answer.isEmpty()) {
+        desktop.answers << other.path(answer);
+    }
+    MainWindow window(start.fs_path(), desktop.hooks());
+    window.ask_for_folder_if_no_logs();
+
+    QCOMPARE(desktop.dialogs_started_in, has_logs ? QStringList() : QStringList{start.path()});
+    QCOMPARE(window.folder(), works_in == "start" ? start.fs_path() : other.fs_path(works_in));
+}
+
+void MainWindowTest::folder_changes_without_a_restart() {
+    ContestFolder first;
+    ContestFolder second;
+    first.write("Logs/dl1xyz.edi", station_log("DL1XYZ"));
+    second.write("Logs/on4bbb.edi", station_log("ON4BBB"));
+    FakeDesktop desktop;
+    MainWindow window(first.fs_path(), desktop.hooks());
+    window.show();
+    auto* folder_label = child<QLabel>(window, "folder_label");
+    QVERIFY(folder_label->toolTip().contains(first.path()));
+    QVERIFY(folder_label->text().contains(QFileInfo(first.path()).fileName()));
+    run(window, "PA1ABC");
+    QCOMPARE(written_names(window), QStringList{"PA1ABC.txt"});
+
+    // A click on the folder shows the dialog; the next run reads and writes in the chosen folder.
+    desktop.answers << second.path();
+    click_link(folder_label);
+    QCOMPARE(desktop.dialogs_started_in, QStringList{first.path()});
+    QCOMPARE(window.folder(), second.fs_path());
+    QVERIFY(folder_label->toolTip().contains(second.path()));
+    QVERIFY(written_names(window).isEmpty());  // the list named logs in the other folder
+    run(window, "PA1ABC");
+    QVERIFY(second.read("PA1ABC.txt").contains("ON4BBB"));
+    QVERIFY(first.read("PA1ABC.txt").contains("DL1XYZ"));
+
+    // The context menu does the same, and opens the folder too.
+    desktop.answers << first.path("Logs");
+    child<QAction>(window, "choose_folder_action")->trigger();
+    QCOMPARE(window.folder(), first.fs_path());
+    child<QAction>(window, "open_folder_action")->trigger();
+    QCOMPARE(desktop.opened, QStringList{first.path()});
+    QVERIFY(window.contextMenuPolicy() == Qt::ActionsContextMenu);
+
+    // A folder dropped onto the window; a dropped file is refused.
+    struct Case {
+        QString dropped;
+        bool taken;
+    };
+    const Case cases[] = {
+        {.dropped = first.path("Logs/dl1xyz.edi"), .taken = false},
+        {.dropped = second.path(), .taken = true},
+    };
+    for (const Case& c : cases) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(c.dropped)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QCOMPARE(enter.isAccepted(), c.taken);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &drop);
+        QCOMPARE(window.folder(), c.taken ? second.fs_path() : first.fs_path());
+    }
+    QVERIFY(!child<QLineEdit>(window, "call_entry")->acceptDrops());
+}
+
+void MainWindowTest::names_each_log_written_and_opens_it() {
+    ContestFolder folder;
     folder.write("Logs/a.edi", station_log("DL1XYZ", "144 MHz"));
     folder.write("Logs/b.edi", station_log("ON4BBB", "432 MHz"));
     folder.write("Logs/c.edi", station_log("F6DDD", "1296 MHz"));
-    QVERIFY(QDir(folder.path(".")).mkpath("PA1ABC_1296.txt"));
-    MainWindow window;
+    QVERIFY(QDir(folder.path()).mkpath("PA1ABC_1296.txt"));
+    FakeDesktop desktop;
+    MainWindow window(folder.fs_path(), desktop.hooks());
     window.show();
-    QTest::keyClicks(child<QLineEdit>(window, "call_entry"), "PA1ABC");
-    click_run(window);
+    run(window, "PA1ABC");
 
-    auto* written = child<QLabel>(window, "written_label");
-    auto* failure = child<QLabel>(window, "failure_label");
-    QVERIFY(written->text().startsWith(QStringLiteral("scrise: ")));
-    QStringList names = written->text().mid(8).split(QStringLiteral(", "));
+    QStringList names = written_names(window);
     names.sort();
     QCOMPARE(names, QStringList({"PA1ABC_144.txt", "PA1ABC_432.txt"}));
-    QCOMPARE(failure->text(), QStringLiteral("nu s-a putut scrie PA1ABC_1296.txt"));
+    QCOMPARE(child<QLabel>(window, "failure_label")->text(),
+             QStringLiteral("nu s-a putut scrie PA1ABC_1296.txt"));
     QVERIFY(folder.read("PA1ABC_432.txt").startsWith("[REG1TEST;1]\r\n"));
-    QVERIFY(draws_colour(written, QColor("darkblue")));
-    QVERIFY(shows_whole(window, written));
-    QVERIFY(shows_whole(window, failure));
-    QVERIFY(!written->geometry().intersects(failure->geometry()));
+    QVERIFY(written_link(window, "PA1ABC_432.txt")->toolTip().contains("PA1ABC_432.txt"));
+
+    click_link(written_link(window, "PA1ABC_432.txt"));
+    click_link(child<QLabel>(window, "open_folder_link"));
+    QCOMPARE(desktop.opened, QStringList({folder.path("PA1ABC_432.txt"), folder.path()}));
+
+    // A log the desktop has no program for is named in the note, after the run's own failure.
+    desktop.opens = false;
+    click_link(written_link(window, "PA1ABC_144.txt"));
+    auto* note = child<QLabel>(window, "failure_label");
+    QCOMPARE(note->text(), QStringLiteral("nu s-a putut scrie PA1ABC_1296.txt; "
+                                          "nu s-a putut deschide PA1ABC_144.txt"));
+    QVERIFY(note->toolTip().contains("niciun program nu l-a putut deschide"));
+    check_nothing_hidden_or_overlapping(window);
+}
+
+void MainWindowTest::five_bands_fit_a_small_screen_and_cannot_be_shrunk_away() {
+    // A 1280 x 800 screen at 150 %, in the window's own pixels, less room for a frame and a panel.
+    const QSize room(1280 * 2 / 3 - 20, 800 * 2 / 3 - 80);
+    ContestFolder folder;
+    const QByteArray bands[] = {"50 MHz", "144 MHz", "432 MHz", "1,3 GHz", "2320 MHz"};
+    for (const QByteArray& band : bands) {
+        folder.write(QStringLiteral("Logs/%1.edi").arg(QString::fromLatin1(band)),
+                     station_log("DL1XYZ", band, "SV9/DL1ABCD/P"));
+    }
+    QVERIFY(QDir(folder.path()).mkpath("SV9_DL1ABCD_2320.txt"));
+    QVERIFY(QFile::link(folder.path("nowhere"), folder.path("Logs/gone.edi")));
+    FakeDesktop desktop;
+    MainWindow window(folder.fs_path(), desktop.hooks());
+    window.show();
+    run(window, "sv9/dl1abcd");
+
+    QCOMPARE(written_names(window).size(), 4);
+    QVERIFY(child<QLabel>(window, "failure_label")->isVisible());
+    QVERIFY2(window.width() <= room.width() && window.height() <= room.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(window.width()).arg(window.height())));
+    check_nothing_hidden_or_overlapping(window);
+
+    window.resize(1, 1);
+    QCOMPARE(window.size(), window.minimumSize());
+    check_nothing_hidden_or_overlapping(window);
+
+    // Wider, the links take fewer lines and the window may shrink again, but never past them.
+    window.resize(room.width(), window.height());
+    window.resize(room.width(), 1);
+    check_nothing_hidden_or_overlapping(window);
 }
 
 void MainWindowTest::closing_the_window_ends_the_program() {
-    MainWindow window;
+    ContestFolder folder;
+    FakeDesktop desktop;
+    MainWindow window(folder.fs_path(), desktop.hooks());
     window.show();
     QTimer give_up;
     give_up.setSingleShot(true);

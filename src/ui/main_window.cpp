@@ -1,20 +1,27 @@
 #include "ui/main_window.h"
 
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStringList>
 #include <QStyle>
+#include <QUrl>
 
+#include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "rebuild/run.h"
+#include "ui/contest_folder.h"
 
 namespace {
 
@@ -29,6 +36,8 @@ constexpr int kCaptionPoints = 15;
 constexpr int kTextPoints = 10;
 constexpr QStringView kTextColour = u"darkblue";
 constexpr QStringView kFailureColour = u"red";
+// Links are blue like the button and not underlined: an underline hides the "_" of "CALL_144.txt".
+constexpr QStringView kLinkColour = u"blue";
 // Fusion draws a gradient under a button unless the rule sets the border too.
 constexpr QStringView kRunButtonStyle =
     u"QPushButton { color: white; background-color: blue; border: none; padding: 4px 8px; }";
@@ -41,14 +50,27 @@ constexpr QPoint kStatusAt(180, 78);
 constexpr QPoint kButtonAt(160, 50);
 constexpr int kEntryChars = 16;
 constexpr int kBarLength = 425;
-constexpr int kNoteGap = 12;
 
-constexpr QStringView kWrittenPrefix = u"scrise: ";
-constexpr QStringView kLogsMissing = u"dosarul Logs lipsește";
-constexpr QStringView kLogsUnreadable = u"dosarul Logs nu poate fi citit";
-constexpr QStringView kUnwrittenOne = u"nu s-a putut scrie %1";
-constexpr QStringView kUnwrittenMany = u"nu s-au putut scrie %1";
+constexpr int kNoteGap = 6;     // between the bar and the notes, and between notes
+constexpr int kWordGap = 8;     // between the links of one line
+constexpr int kEdgeMargin = 2;  // the bar's distance from the window's left edge
+
+constexpr QStringView kFolderCaption = u"dosar:";
+constexpr QStringView kFolderTip =
+    u"Dosarul concursului: %1\n"
+    u"Logurile stațiilor se citesc din dosarul său Logs, iar logurile refăcute se scriu în el.\n"
+    u"Clic pentru a alege alt dosar, sau trageți un dosar peste fereastră.";
+constexpr QStringView kChooseFolder = u"Alege dosarul concursului…";
+constexpr QStringView kOpenFolder = u"Deschide dosarul concursului";
+constexpr QStringView kWrittenOne = u"scris:";
+constexpr QStringView kWrittenMany = u"scrise:";
+constexpr QStringView kLogTip = u"%1\nClic pentru a deschide logul.";
+constexpr QStringView kFolderLink = u"deschide dosarul";
+constexpr QStringView kFolderLinkTip = u"%1\nClic pentru a deschide dosarul.";
+constexpr QStringView kNotOpened = u"nu s-a putut deschide %1";
+constexpr QStringView kNotOpenedTip = u"%1: niciun program nu l-a putut deschide";
 constexpr QStringView kUnexpected = u"eroare neprevăzută";
+constexpr QStringView kUnexpectedTip = u"Rularea s-a oprit: %1";
 
 void set_text_look(QWidget* widget, int points, QStringView colour) {
     widget->setFont(QFont(kFontFamily.toString(), points, QFont::Bold));
@@ -66,82 +88,88 @@ int entry_width(const QLineEdit* entry) {
            2 * (kLineEditMargin + frame);
 }
 
-QString display_path(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
+QString link_html(const QString& text) {
+    return QStringLiteral("<a href=\"#\" style=\"color: %1; text-decoration: none\">%2</a>")
+        .arg(kLinkColour, text.toHtmlEscaped());
 }
 
-QString detail_line(const FileProblem& problem) {
-    return display_path(problem.path) + QStringLiteral(": ") +
-           QString::fromLocal8Bit(problem.reason);
-}
-
-// "1 fișier", "2 fișiere", "20 de fișiere": Romanian puts "de" before the noun after numbers whose
-// last two digits are 00 or 20 to 99.
-QString count_of(std::size_t count, QStringView one, QStringView many) {
-    if (count == 1) {
-        return QStringLiteral("1 ") + one.toString();
-    }
-    const bool with_de = count % 100 == 0 || count % 100 >= 20;
-    return QString::number(count) + (with_de ? QStringLiteral(" de ") : QStringLiteral(" ")) +
-           many.toString();
-}
-
-struct Note {
-    QString text;
-    QString details;
-};
-
-// A short note on what a run could not read or write, and one line per problem for its tooltip.
-Note failure_note(const RunOutcome& outcome) {
-    const std::filesystem::path logs_folder = RunOptions{}.logs_folder;
-    QStringList parts;
-    QStringList details;
-    std::size_t unreadable_files = 0;
-    for (const FileProblem& problem : outcome.unreadable) {
-        details << detail_line(problem);
-        if (problem.path != logs_folder) {
-            ++unreadable_files;
-            continue;
-        }
-        std::error_code ignored;
-        parts << (std::filesystem::exists(logs_folder, ignored) ? kLogsUnreadable : kLogsMissing)
-                     .toString();
-    }
-    if (unreadable_files > 0) {
-        parts << count_of(unreadable_files, u"fișier necitit", u"fișiere necitite");
-    }
-    for (const FileProblem& problem : outcome.unwritten) {
-        details << detail_line(problem);
-    }
-    if (outcome.unwritten.size() == 1) {
-        parts << kUnwrittenOne.toString().arg(
-            display_path(outcome.unwritten.front().path.filename()));
-    } else if (outcome.unwritten.size() > 1) {
-        parts << kUnwrittenMany.toString().arg(
-            count_of(outcome.unwritten.size(), u"fișier", u"fișiere"));
-    }
-    return {.text = parts.join(u"; "), .details = details.join(u'\n')};
+// A label in the window's text look whose text is one link; the link reacts to mouse and keys.
+QLabel* new_link(const QString& text, const QString& tip, QWidget* parent) {
+    auto* link = new QLabel(link_html(text), parent);
+    set_text_look(link, kTextPoints, kTextColour);
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link->setToolTip(tip);
+    // Right-clicks fall through to the window's menu instead of an untranslated "Copy link".
+    link->setContextMenuPolicy(Qt::NoContextMenu);
+    link->adjustSize();
+    return link;
 }
 
 // Shows `text` in the note label, with `details` as its tooltip; an empty text hides the label.
 void set_note(QLabel* note, const QString& text, const QString& details = {}) {
     note->setText(text);
     note->setToolTip(details);
-    note->adjustSize();
     note->setVisible(!text.isEmpty());
+}
+
+// Lays the panel's children out left to right, wrapping at `width` and indenting the later lines
+// under the second child. Returns the height they take.
+int flow(QWidget* panel, int width) {
+    const QList<QWidget*> items = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const int indent = items.isEmpty() ? 0 : items.front()->sizeHint().width() + kWordGap;
+    int x = 0;
+    int y = 0;
+    int line_height = 0;
+    int right = 0;
+    for (QWidget* item : items) {
+        const QSize size = item->sizeHint();
+        if (x > indent && x + size.width() > width) {
+            x = indent;
+            y += line_height;
+            line_height = 0;
+        }
+        item->setGeometry(QRect(QPoint(x, y), size));
+        right = std::max(right, x + size.width());
+        x += size.width() + kWordGap;
+        line_height = std::max(line_height, size.height());
+    }
+    panel->resize(std::max(width, right), y + line_height);
+    return y + line_height;
+}
+
+// The folder made absolute and plain: no "." or "..", no separator at the end.
+std::filesystem::path plain_absolute(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    std::filesystem::path plain = std::filesystem::absolute(folder, ignored).lexically_normal();
+    if (!plain.has_filename() && plain.has_relative_path()) {
+        plain = plain.parent_path();
+    }
+    return plain;
+}
+
+// The one local folder being dragged, or an empty text when the drag holds anything else.
+QString dragged_folder(const QMimeData* data) {
+    if (data == nullptr || data->urls().size() != 1 || !data->urls().front().isLocalFile()) {
+        return {};
+    }
+    const QString path = data->urls().front().toLocalFile();
+    return QFileInfo(path).isDir() ? path : QString();
 }
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWidget* parent)
     : QWidget(parent),
       caption_label_(new QLabel(kCaption.toString(), this)),
       call_entry_(new QLineEdit(this)),
       progress_bar_(new QProgressBar(this)),
       status_label_(new QLabel(kStatusAtStart.toString(), this)),
       run_button_(new QPushButton(kRunButton.toString(), this)),
-      written_label_(new QLabel(this)),
-      failure_label_(new QLabel(this)) {
+      folder_label_(new QLabel(this)),
+      written_panel_(new QWidget(this)),
+      failure_label_(new QLabel(this)),
+      desktop_(std::move(desktop)) {
     setWindowTitle(kTitle.toString() + QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
     setWindowFlags(Qt::Tool);
     // QWidget clears this for a parentless tool window; closing it would then leave the program
@@ -157,6 +185,8 @@ MainWindow::MainWindow(QWidget* parent)
     call_entry_->setObjectName(QStringLiteral("call_entry"));
     call_entry_->move(kEntryAt);
     call_entry_->resize(entry_width(call_entry_), call_entry_->sizeHint().height());
+    // A folder dropped here would become the call's text; the window takes it instead.
+    call_entry_->setAcceptDrops(false);
 
     progress_bar_->setObjectName(QStringLiteral("progress_bar"));
     progress_bar_->setRange(0, 100);
@@ -177,15 +207,90 @@ MainWindow::MainWindow(QWidget* parent)
     run_button_->adjustSize();
     connect(run_button_, &QPushButton::clicked, this, &MainWindow::run_clicked);
 
-    written_label_->setObjectName(QStringLiteral("written_label"));
-    set_text_look(written_label_, kTextPoints, kTextColour);
-    written_label_->hide();
+    folder_label_->setObjectName(QStringLiteral("folder_label"));
+    set_text_look(folder_label_, kTextPoints, kTextColour);
+    folder_label_->setTextFormat(Qt::RichText);
+    folder_label_->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                           Qt::LinksAccessibleByKeyboard);
+    folder_label_->setContextMenuPolicy(Qt::NoContextMenu);
+    folder_label_->move(caption_label_->x(), run_button_->y());
+    connect(folder_label_, &QLabel::linkActivated, this, &MainWindow::choose_folder);
+
+    written_panel_->setObjectName(QStringLiteral("written_panel"));
+    written_panel_->hide();
 
     failure_label_->setObjectName(QStringLiteral("failure_label"));
     set_text_look(failure_label_, kTextPoints, kFailureColour);
+    failure_label_->setWordWrap(true);
     failure_label_->hide();
 
+    auto* choose_action = new QAction(kChooseFolder.toString(), this);
+    choose_action->setObjectName(QStringLiteral("choose_folder_action"));
+    connect(choose_action, &QAction::triggered, this, &MainWindow::choose_folder);
+    auto* open_action = new QAction(kOpenFolder.toString(), this);
+    open_action->setObjectName(QStringLiteral("open_folder_action"));
+    connect(open_action, &QAction::triggered, this, [this] { open(folder_); });
+    addActions({choose_action, open_action});
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    setAcceptDrops(true);
+
+    std::error_code ignored;
+    folder_ = plain_absolute(folder.empty() ? std::filesystem::current_path(ignored) : folder);
+    show_folder();
+    place_notes();
     call_entry_->setFocus();
+}
+
+void MainWindow::set_folder(const std::filesystem::path& folder) {
+    folder_ = plain_absolute(folder);
+    show_folder();
+    show_written({});
+    run_failure_ = {};
+    unopened_.reset();
+    show_failures();
+    place_notes();
+}
+
+void MainWindow::ask_for_folder_if_no_logs() {
+    if (!has_logs_folder(folder_)) {
+        choose_folder();
+    }
+}
+
+void MainWindow::choose_folder() {
+    const QString chosen = desktop_.choose_folder(this, to_qstring(folder_));
+    if (!chosen.isEmpty()) {
+        set_folder(contest_folder_of(chosen));
+    }
+}
+
+void MainWindow::open(const std::filesystem::path& path) {
+    if (desktop_.open_path(to_qstring(path))) {
+        return;
+    }
+    unopened_ = path;
+    show_failures();
+    place_notes();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!dragged_folder(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString dropped = dragged_folder(event->mimeData());
+    if (dropped.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    set_folder(contest_folder_of(dropped));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place_notes();
 }
 
 void MainWindow::run_clicked() {
@@ -197,11 +302,16 @@ void MainWindow::run_clicked() {
             [this](double percent) {
                 progress_bar_->setValue(qRound(percent));
                 progress_bar_->repaint();
-            });
+            },
+            RunOptions{.logs_folder = logs_folder_of(folder_), .output_folder = folder_});
         show_outcome(outcome);
     } catch (const std::exception& error) {
-        set_note(written_label_, {});
-        set_note(failure_label_, kUnexpected.toString(), QString::fromLocal8Bit(error.what()));
+        show_written({});
+        run_failure_ = {
+            .text = kUnexpected.toString(),
+            .details = kUnexpectedTip.toString().arg(QString::fromLocal8Bit(error.what()))};
+        unopened_.reset();
+        show_failures();
         place_notes();
     }
 }
@@ -209,32 +319,84 @@ void MainWindow::run_clicked() {
 void MainWindow::show_outcome(const RunOutcome& outcome) {
     status_label_->setText(kStatus.toString().arg(outcome.qso_count));
     status_label_->adjustSize();
-
-    // Per-band logs carry names the user did not type, so they are listed.
-    QStringList written;
-    if (outcome.written.size() + outcome.unwritten.size() > 1) {
-        for (const std::filesystem::path& path : outcome.written) {
-            written << display_path(path.filename());
-        }
-    }
-    set_note(written_label_,
-             written.isEmpty() ? QString() : kWrittenPrefix.toString() + written.join(u", "));
-
-    const Note failure = failure_note(outcome);
-    set_note(failure_label_, failure.text, failure.details);
+    show_written(outcome.written);
+    run_failure_ = failure_note(outcome, folder_);
+    unopened_.reset();
+    show_failures();
     place_notes();
 }
 
+void MainWindow::show_written(const std::vector<std::filesystem::path>& written) {
+    qDeleteAll(written_panel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    written_panel_->setVisible(!written.empty());
+    if (written.empty()) {
+        return;
+    }
+    auto* caption = new QLabel(
+        written.size() == 1 ? kWrittenOne.toString() : kWrittenMany.toString(), written_panel_);
+    set_text_look(caption, kTextPoints, kTextColour);
+    for (const std::filesystem::path& path : written) {
+        QLabel* link = new_link(to_qstring(path.filename()),
+                                kLogTip.toString().arg(display_path(path)), written_panel_);
+        link->setObjectName(QStringLiteral("written_log"));
+        connect(link, &QLabel::linkActivated, this, [this, path] { open(path); });
+    }
+    QLabel* folder_link =
+        new_link(kFolderLink.toString(), kFolderLinkTip.toString().arg(display_path(folder_)),
+                 written_panel_);
+    folder_link->setObjectName(QStringLiteral("open_folder_link"));
+    connect(folder_link, &QLabel::linkActivated, this, [this] { open(folder_); });
+    for (QWidget* item : written_panel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        item->show();
+    }
+}
+
+void MainWindow::show_failures() {
+    QString text = run_failure_.text;
+    QString details = run_failure_.details;
+    if (unopened_) {
+        const QString name =
+            to_qstring(unopened_->filename().empty() ? *unopened_ : unopened_->filename());
+        text +=
+            (text.isEmpty() ? QString() : QStringLiteral("; ")) + kNotOpened.toString().arg(name);
+        details += (details.isEmpty() ? QString() : QStringLiteral("\n")) +
+                   kNotOpenedTip.toString().arg(display_path(*unopened_));
+    }
+    set_note(failure_label_, text, details);
+}
+
+void MainWindow::show_folder() {
+    const QString shown = display_path(folder_);
+    const int room = run_button_->x() - kWordGap - folder_label_->x();
+    const QString fitted = folder_label_->fontMetrics().elidedText(shown, Qt::ElideLeft, room);
+    folder_label_->setText(kFolderCaption.toString() + QStringLiteral("<br>") + link_html(fitted));
+    folder_label_->setToolTip(kFolderTip.toString().arg(shown));
+    folder_label_->adjustSize();
+}
+
 void MainWindow::place_notes() {
-    int right = status_label_->x() + status_label_->width();
-    for (QLabel* note : {written_label_, failure_label_}) {
+    const int left = caption_label_->x();
+    const int room = std::max(width(), kWindowSize.width()) - 2 * left;
+    int y = progress_bar_->y() + progress_bar_->height() + kNoteGap;
+    bool any = false;
+    for (QWidget* note : {written_panel_, static_cast<QWidget*>(failure_label_)}) {
         if (note->isHidden()) {
             continue;
         }
-        note->move(right + kNoteGap, status_label_->y());
-        right = note->x() + note->width();
+        int height = 0;
+        if (note == written_panel_) {
+            height = flow(written_panel_, room);
+        } else {
+            // A label that wraps its words grows as high as its text needs at this width.
+            const int wrapped = note->heightForWidth(room);
+            height = wrapped >= 0 ? wrapped : note->sizeHint().height();
+            note->resize(room, height);
+        }
+        note->move(left, y);
+        y += height + kNoteGap;
+        any = true;
     }
-    if (right + kNoteGap > width()) {
-        resize(right + kNoteGap, height());
-    }
+    const QRect used = childrenRect();
+    setMinimumSize(used.x() + used.width() + kEdgeMargin,
+                   any ? y : used.y() + used.height() + kEdgeMargin);
 }

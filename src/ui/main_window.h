@@ -2,6 +2,12 @@
 
 #include <QWidget>
 
+#include <filesystem>
+#include <optional>
+
+#include "ui/desktop.h"
+#include "ui/outcome_text.h"
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -9,20 +15,48 @@ class QPushButton;
 struct RunOutcome;
 
 // The program's one window: the user types the call sign of the missing log and clicks the
-// button; the window rebuilds that log from the "Logs" folder of the working directory and shows
-// how many QSOs it found. Files it could not read or write are named in a red note.
+// button; the window rebuilds that log from the "Logs" folder of the contest's folder, writes it
+// into that folder and shows how many QSOs it found. Under the bar it names each log written, as
+// a link that opens it, and the files it could not read or write, in a red note. Under the caption
+// it shows the contest's folder, which a click there, the context menu or a folder dropped onto
+// the window changes.
 class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // Works in `folder`, or in the working directory when it is empty.
+    explicit MainWindow(const std::filesystem::path& folder = {},
+                        Desktop desktop = system_desktop(), QWidget* parent = nullptr);
+
+    // The contest's folder: it holds "Logs" and receives the rebuilt logs. Always absolute.
+    [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
+    // Works in `folder` from now on. The notes of the last run go, as they were about the old one.
+    void set_folder(const std::filesystem::path& folder);
+    // Asks for the contest's folder when the current one holds no "Logs"; cancelling keeps it.
+    void ask_for_folder_if_no_logs();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Rebuilds the log of the entered call, moving the bar after each file, and shows the outcome.
     void run_clicked();
-    // Shows the QSO count, the per-band logs written, and the files not read or written.
+    // Shows the QSO count, the logs written, and the files not read or written.
     void show_outcome(const RunOutcome& outcome);
-    // Lines the notes up after the status text, widening the window when they do not fit.
+    // Fills the line of links to the logs written; hides it when nothing was written.
+    void show_written(const std::vector<std::filesystem::path>& written);
+    // Shows the run's failures and a log or folder the desktop could not open in the red note.
+    void show_failures();
+    // Shows the folder dialog and works in the chosen folder; a cancel changes nothing.
+    void choose_folder();
+    // Opens a rebuilt log or the folder with the desktop's program for it.
+    void open(const std::filesystem::path& path);
+    // Shows the contest's folder under the caption, shortened to the room there.
+    void show_folder();
+    // Stacks the notes under the bar, wrapped to the window's width, and keeps the window from
+    // shrinking below what they and the fixed widgets need.
     void place_notes();
 
     QLabel* caption_label_;
@@ -30,6 +64,12 @@ private:
     QProgressBar* progress_bar_;
     QLabel* status_label_;
     QPushButton* run_button_;
-    QLabel* written_label_;
+    QLabel* folder_label_;
+    QWidget* written_panel_;
     QLabel* failure_label_;
+
+    std::filesystem::path folder_;
+    Desktop desktop_;
+    Note run_failure_;
+    std::optional<std::filesystem::path> unopened_;
 };

@@ -1,0 +1,23 @@
+#include "ui/desktop.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+namespace {
+
+constexpr QStringView kChooseTitle = u"Alegeți dosarul concursului (cel care conține dosarul Logs)";
+
+QString choose_folder(QWidget* parent, const QString& start) {
+    return QFileDialog::getExistingDirectory(parent, kChooseTitle.toString(), start);
+}
+
+bool open_path(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+}  // namespace
+
+Desktop system_desktop() {
+    return {.choose_folder = choose_folder, .open_path = open_path};
+}
