@@ -21,11 +21,13 @@ fi
 
 "$source_dir/scripts/install-deps.sh" hyperfine time
 
-cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+# One build folder per checkout, so that two checkouts on one machine never share a CMake cache.
+build="$work/build-$(printf '%s' "$source_dir" | md5sum | cut -c1-8)"
+cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DBUILD_GUI=OFF >/dev/null
-cmake --build "$work/build" -j 2 --target tavrin-log-cli contest-gen >/dev/null
-cli="$work/build/src/tavrin-log-cli"
-generator="$work/build/tools/contest-gen"
+cmake --build "$build" -j 2 --target tavrin-log-cli contest-gen >/dev/null
+cli="$build/src/tavrin-log-cli"
+generator="$build/tools/contest-gen"
 
 full="$work/contest-3000x1000-seed1"
 if [ ! -f "$full/summary.txt" ] || [ "$generator" -nt "$full/summary.txt" ]; then
