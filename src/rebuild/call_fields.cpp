@@ -27,6 +27,11 @@ bool names_call(std::string_view upper_line, std::string_view base) {
     return named;
 }
 
+bool seeks_near_misses(std::string_view base) {
+    constexpr std::size_t kShortestNearCall = 3;
+    return base.size() >= kShortestNearCall && base.find_first_of("\r\n") == std::string_view::npos;
+}
+
 std::string_view worked_call_field(std::string_view line) {
     std::size_t separators = 0;
     std::size_t start = 0;

@@ -35,6 +35,6 @@ void for_each_inner_field(std::string_view line, OnField&& on_field) {
 // the line has fewer.
 [[nodiscard]] std::string_view worked_call_field(std::string_view line);
 
-// The shortest call for which records one edit away are sought: below it, one edit from the call
-// is almost any short field.
-inline constexpr std::size_t kShortestNearCall = 3;
+// True for a call whose near misses are sought: three characters or more (below that, one edit
+// from the call is almost any short field), and no line end, which no field of a line can hold.
+[[nodiscard]] bool seeks_near_misses(std::string_view base);

@@ -30,7 +30,7 @@ CallFinder::CallFinder(std::string_view base) : base_(base) {
         return;
     }
     const std::size_t length = base_.size();
-    near_sought_ = length >= kShortestNearCall;
+    near_sought_ = seeks_near_misses(base_);
     // The call's start (prefix) and end (suffix) leave one character between them, so that any
     // single edit, a swap of two neighbours included, leaves one of the two whole. A search for
     // the call alone anchors on its first and last characters.

@@ -24,7 +24,7 @@ CallIndex::CallIndex(std::span<const MissingCall> calls) {
         for (const std::size_t length : {base.size(), base.size() + kPortableLength}) {
             lengths_[first] |= std::uint64_t{1} << std::min(length, kLongestIndexed);
         }
-        if (base.size() < kShortestNearCall) {
+        if (!seeks_near_misses(base)) {
             continue;
         }
         by_variant_[base].push_back(index);

@@ -101,7 +101,7 @@ void take_near_miss(ScanResult& result, const std::vector<std::string>& fields,
 class OneCall {
 public:
     explicit OneCall(const MissingCall& call)
-        : base_(call.base), near_sought_(call.base.size() >= kShortestNearCall) {}
+        : base_(call.base), near_sought_(seeks_near_misses(call.base)) {}
 
     // Fills `named` and `near` with the calls the line names and is near; returns its worked
     // call field.
