@@ -644,8 +644,7 @@ void MainWindowTest::sums_up_the_audit_and_names_what_is_no_failure() {
          .status = "( 5 qso )",
          .audit = "5 qso-uri găsite din cel puțin 6; 1 în afara ordinii (1 ceas decalat cu 1 h), "
                   "1 indicativ greșit de verificat, 1 locator diferit",
-         .audit_tip = "PA1ABC.txt: 5 qso-uri găsite din cel puțin 6; 1 în afara ordinii (1 ceas "
-                      "decalat cu 1 h), 1 indicativ greșit de verificat, 1 locator diferit\n"
+         .audit_tip = "PA1ABC.txt: 5 qso-uri găsite din cel puțin 6\n"
                       "  Numerele trimise 1-6: 5 găsite, lipsește 1 (5)\n"
                       "  În afara ordinii, nr. 3: DL1CCC la 02.05.26 15:20 (dl1ccc.edi, rândul "
                       "7); ceas decalat cu +1 h\n"
@@ -662,7 +661,7 @@ void MainWindowTest::sums_up_the_audit_and_names_what_is_no_failure() {
          .status = "( 1 qso )",
          .audit = "1 qso găsit din cel puțin 1",
          .audit_tip = "PA1ABC.txt: 1 qso găsit din cel puțin 1\n"
-                      "  Numerele trimise 1: toate găsite",
+                      "  Numărul trimis 1: găsit",
          .notice = "PA1ABC și-a trimis propriul log",
          .notice_tip = "Logs/pa1abc.edi: log trimis chiar de PA1ABC"},
         {.name = "nothing but a note",

@@ -230,23 +230,18 @@ void UiPartsTest::sums_up_the_audit_of_the_logs_rebuilt() {
          .text = "57 de qso-uri găsite din cel puțin 61; 2 numere repetate, 20 în afara ordinii "
                  "(2 ceasuri decalate cu 1 h, 1 ceas decalat cu 24 h), 1 indicativ greșit de "
                  "verificat, 21 de locatoare diferite, 1 log trimis de două ori",
-         .details = "PA1ABC.txt: 57 de qso-uri găsite din cel puțin 61; 2 numere repetate, 20 în "
-                    "afara ordinii (2 ceasuri decalate cu 1 h, 1 ceas decalat cu 24 h), 1 "
-                    "indicativ greșit de verificat, 21 de locatoare diferite, 1 log trimis de "
-                    "două ori"},
+         .details = "PA1ABC.txt: 57 de qso-uri găsite din cel puțin 61"},
         // Several logs: one line for them all, and each log with its findings in the tooltip.
         {.logs = {rebuilt("PA1ABC_144.txt", late, {gap, off}), rebuilt("PA1ABC_432.txt", clean),
                   rebuilt("PA1ABC_1296.txt", late)},
          .text = "în cele 3 loguri: 5 qso-uri găsite din cel puțin 7; 2 în afara ordinii (2 "
                  "ceasuri decalate cu 1 h)",
-         .details = "PA1ABC_144.txt: 1 qso găsit din cel puțin 2; 1 în afara ordinii (1 ceas "
-                    "decalat cu 1 h)\n"
-                    "  Numerele trimise 1-2: 1 găsite, lipsește 1 (1)\n"
+         .details = "PA1ABC_144.txt: 1 qso găsit din cel puțin 2\n"
+                    "  Numerele trimise 1-2: 1 găsit, lipsește 1 (1)\n"
                     "  În afara ordinii, nr. 12: DL1XYZ la 02.05.26 23:55 (dl1xyz.edi, rândul "
                     "7); ceas decalat cu +1 h\n"
                     "PA1ABC_432.txt: 3 qso-uri găsite din cel puțin 3\n"
-                    "PA1ABC_1296.txt: 1 qso găsit din cel puțin 2; 1 în afara ordinii (1 ceas "
-                    "decalat cu 1 h)"},
+                    "PA1ABC_1296.txt: 1 qso găsit din cel puțin 2"},
     };
     for (const Case& c : cases) {
         RunOutcome outcome;

@@ -52,10 +52,13 @@ constexpr QStringView kClocksOff = u"%1 cu %2 h";
 constexpr QStringView kToCheck = u"%1 de verificat";
 constexpr QStringView kTwice = u"%1 de două ori";
 
-constexpr QStringView kCoverage = u"Numerele trimise %1: %2 găsite, %3 (%4)";
+constexpr QStringView kCoverage = u"Numerele trimise %1: %2, %3 (%4)";
+constexpr QStringView kFoundOne = u"1 găsit";
+constexpr QStringView kFoundMany = u"%1 găsite";
 constexpr QStringView kMissingOne = u"lipsește 1";
 constexpr QStringView kMissingMany = u"lipsesc %1";
 constexpr QStringView kCoverageWhole = u"Numerele trimise %1: toate găsite";
+constexpr QStringView kCoverageOfOne = u"Numărul trimis %1: găsit";
 constexpr QStringView kNoSerial = u"Niciun număr trimis nu se poate citi";
 constexpr QStringView kRepeatedSerial = u"Număr repetat";
 constexpr QStringView kOutOfOrderRecord = u"În afara ordinii";
@@ -130,6 +133,10 @@ QString coverage_text(const Finding& coverage) {
     if (!coverage.serial) {
         return kNoSerial.toString();
     }
+    // A log whose highest serial is 0 or 1 has no range to speak of.
+    if (*coverage.serial <= 1) {
+        return kCoverageOfOne.toString().arg(*coverage.serial);
+    }
     const QString serials = range_text({.first = 1, .last = *coverage.serial});
     std::size_t missing = 0;
     for (const SerialRange& range : coverage.missing) {
@@ -139,7 +146,8 @@ QString coverage_text(const Finding& coverage) {
         return kCoverageWhole.toString().arg(serials);
     }
     return kCoverage.toString().arg(
-        serials, QString::number(coverage.found),
+        serials,
+        coverage.found == 1 ? kFoundOne.toString() : kFoundMany.toString().arg(coverage.found),
         missing == 1 ? kMissingOne.toString() : kMissingMany.toString().arg(missing),
         ranges_text(coverage.missing));
 }
@@ -203,12 +211,17 @@ QString detail_text(const Finding& finding) {
     return {};
 }
 
+// "57 de qso-uri găsite din cel puțin 61".
+QString found_text(const AuditSummary& summary) {
+    return kQsosFound.toString().arg(count_of(summary.qsos, u"qso găsit", u"qso-uri găsite"),
+                                     QString::number(summary.at_least));
+}
+
 // "57 de qso-uri găsite din cel puțin 61; 2 numere repetate, 3 în afara ordinii (2 ceasuri
 // decalate cu 1 h)", after "în cele 5 loguri: " when `logs` is more than one.
 QString summary_text(const AuditSummary& summary, std::size_t logs) {
     QString text = logs > 1 ? kInLogs.toString().arg(count_of(logs, u"log", u"loguri")) : QString();
-    text += kQsosFound.toString().arg(count_of(summary.qsos, u"qso găsit", u"qso-uri găsite"),
-                                      QString::number(summary.at_least));
+    text += found_text(summary);
     QStringList doubts;
     if (summary.repeated_serials > 0) {
         doubts << count_of(summary.repeated_serials, u"număr repetat", u"numere repetate");
@@ -343,8 +356,10 @@ Note audit_note(const RunOutcome& outcome) {
     }
     QStringList details;
     for (const RebuiltLog& log : outcome.logs) {
+        // The counts of doubts stay in the line itself: beside them this heading would be wider
+        // than a small screen at 150 %.
         details << to_qstring(log.path.filename()) + QStringLiteral(": ") +
-                       summary_text(log.audit.summary, 1);
+                       found_text(log.audit.summary);
         for (const Finding& finding : log.audit.findings) {
             details << QStringLiteral("  ") + finding_text(finding);
         }

@@ -30,8 +30,8 @@ struct Note {
 
 // What the audit found in the logs a run rebuilt: one short line that sums it up ("57 de qso-uri
 // găsite din cel puțin 61; 2 numere repetate, 1 indicativ greșit de verificat"), the logs counted
-// together when there are several, and for its tooltip each log's own line followed by every one
-// of its findings. Empty when the run rebuilt no log.
+// together when there are several, and for its tooltip each log's name and QSOs found followed by
+// every one of its findings. Empty when the run rebuilt no log.
 [[nodiscard]] Note audit_note(const RunOutcome& outcome);
 
 // A finding in words that can be read on its own: what it is, the serial, the other station, when,
