@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the window into OUTDIR: the window is started under Xvfb with
-# openbox, on copies of the examples, at 100 % and at 150 % (QT_SCALE_FACTOR=1.5), and a run is
+# openbox, on copies of the examples (some with faults planted: a file that cannot be read, a note
+# that is no log, a clock an hour off), at 100 % and at 150 % (QT_SCALE_FACTOR=1.5), and a run is
 # made by typing the call and clicking the button, as a user would.
 #   scripts/screenshots.sh OUTDIR
 set -euo pipefail
@@ -88,9 +89,13 @@ for example in demo bands; do
 done
 cp -r "$work/demo" "$work/demo-broken"
 ln -s nowhere "$work/demo-broken/Logs/yo5old.edi"
+echo "Logurile primite pe e-mail." >"$work/demo-broken/Logs/citeste.txt"
 cp -r "$work/bands" "$work/bands-broken"
 mkdir "$work/bands-broken/YO9TVR_1296.txt"
 ln -s nowhere "$work/bands-broken/Logs/yo5old.edi"
+# LZ2GHI's clock an hour ahead on 144 MHz, for the audit to find.
+sed -i 's/^20260606;1516;YO9TVR;/20260606;1616;YO9TVR;/' "$work/bands-broken/Logs/lz2ghi_144.edi"
+grep -q '^20260606;1616;YO9TVR;' "$work/bands-broken/Logs/lz2ghi_144.edi"
 
 shot window-one-band.png 1 demo yo6xyz
 shot window-one-band-failure-150.png 1.5 demo-broken yo6xyz

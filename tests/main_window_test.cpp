@@ -75,9 +75,18 @@ struct FakeDesktop {
     }
 };
 
-// The log of `station`, which worked PA1ABC once on `band`.
+// The one QSO of a station's log: whom it worked, when, the serial it received and the locator
+// it logged.
+struct Qso {
+    QByteArray call = "PA1ABC";
+    QByteArray time = "1405";
+    QByteArray serial = "004";
+    QByteArray locator = "JO22KD";
+};
+
+// The log of `station`, which made one QSO on `band`; its record stands on line 7.
 QByteArray station_log(const QByteArray& station, const QByteArray& band = "144 MHz",
-                       const QByteArray& worked = "PA1ABC") {
+                       const Qso& qso = {}) {
     return "[REG1TEST;1]\r\n"
            "TDate=20260502;20260503\r\n"
            "PCall=" +
@@ -88,8 +97,9 @@ QByteArray station_log(const QByteArray& station, const QByteArray& band = "144 
            band +
            "\r\n"
            "[QSORecords;1]\r\n"
-           "20260502;1405;" +
-           worked + ";1;59;001;59;004;;JO22KD;215;;N;;\r\n";
+           "20260502;" +
+           qso.time + ";" + qso.call + ";1;59;001;59;" + qso.serial + ";;" + qso.locator +
+           ";215;;N;;\r\n";
 }
 
 // Twelve logs: the float sum of twelve steps of 100/12 falls just short of 100.
@@ -207,6 +217,7 @@ private slots:
     void asks_for_the_folder_at_start_only_without_logs();
     void folder_changes_without_a_restart();
     void names_each_log_written_and_opens_it();
+    void sums_up_the_audit_and_names_what_is_no_failure();
     void five_bands_fit_a_small_screen_and_cannot_be_shrunk_away();
     void closing_the_window_ends_the_program();
 };
@@ -520,7 +531,9 @@ void MainWindowTest::folder_changes_without_a_restart() {
     QCOMPARE(desktop.dialogs_started_in, QStringList{first.path()});
     QCOMPARE(window.folder(), second.fs_path());
     QVERIFY(folder_label->toolTip().contains(second.path()));
-    QVERIFY(written_names(window).isEmpty());  // the list named logs in the other folder
+    // The notes were about logs in the other folder.
+    QVERIFY(written_names(window).isEmpty());
+    QVERIFY(child<QLabel>(window, "audit_label")->isHidden());
     run(window, "PA1ABC");
     QVERIFY(second.read("PA1ABC.txt").contains("ON4BBB"));
     QVERIFY(first.read("PA1ABC.txt").contains("DL1XYZ"));
@@ -589,6 +602,110 @@ void MainWindowTest::names_each_log_written_and_opens_it() {
     check_nothing_hidden_or_overlapping(window);
 }
 
+void MainWindowTest::sums_up_the_audit_and_names_what_is_no_failure() {
+    using File = std::pair<QString, QByteArray>;
+    struct Case {
+        const char* name;
+        std::vector<File> files;
+        QString status;
+        QString audit;
+        QString audit_tip;
+        QString notice;
+        QString notice_tip;
+    };
+    const Case cases[] = {
+        {.name = "clean",
+         .files = {{"Logs/dl1aaa.edi", station_log("DL1AAA", "144 MHz", {.serial = "001"})},
+                   {"Logs/dl1bbb.edi", station_log("DL1BBB", "144 MHz", {.serial = "002"})}},
+         .status = "( 2 qso )",
+         .audit = "2 qso-uri găsite din cel puțin 2",
+         .audit_tip = "PA1ABC.txt: 2 qso-uri găsite din cel puțin 2\n"
+                      "  Numerele trimise 1-2: toate găsite",
+         .notice = "",
+         .notice_tip = ""},
+        // Serial 5 is missing: DL1EEE logged it with a busted call. DL1CCC's clock runs an hour
+        // ahead, DL1FFF logged another locator, and a stray note lies among the logs.
+        {.name = "findings",
+         .files = {{"Logs/dl1aaa.edi",
+                    station_log("DL1AAA", "144 MHz", {.time = "1400", .serial = "001"})},
+                   {"Logs/dl1bbb.edi",
+                    station_log("DL1BBB", "144 MHz", {.time = "1410", .serial = "002"})},
+                   {"Logs/dl1ccc.edi",
+                    station_log("DL1CCC", "144 MHz", {.time = "1520", .serial = "003"})},
+                   {"Logs/dl1ddd.edi",
+                    station_log("DL1DDD", "144 MHz", {.time = "1430", .serial = "004"})},
+                   {"Logs/dl1eee.edi",
+                    station_log("DL1EEE", "144 MHz",
+                                {.call = "PA1ACB", .time = "1440", .serial = "005"})},
+                   {"Logs/dl1fff.edi",
+                    station_log("DL1FFF", "144 MHz",
+                                {.time = "1450", .serial = "006", .locator = "JO22KC"})},
+                   {"Logs/citeste.txt", "Logurile de la concurs, primite pe e-mail.\n"}},
+         .status = "( 5 qso )",
+         .audit = "5 qso-uri găsite din cel puțin 6; 1 în afara ordinii (1 ceas decalat cu 1 h), "
+                  "1 indicativ greșit de verificat, 1 locator diferit",
+         .audit_tip = "PA1ABC.txt: 5 qso-uri găsite din cel puțin 6\n"
+                      "  Numerele trimise 1-6: 5 găsite, lipsește 1 (5)\n"
+                      "  În afara ordinii, nr. 3: DL1CCC la 02.05.26 15:20 (dl1ccc.edi, rândul "
+                      "7); ceas decalat cu +1 h\n"
+                      "  Indicativ greșit de verificat, nr. 5: DL1EEE la 02.05.26 14:40 "
+                      "(dl1eee.edi, rândul 7); notat ca PA1ACB\n"
+                      "  Locator diferit, nr. 6: DL1FFF la 02.05.26 14:50 (dl1fff.edi, rândul 7); "
+                      "notat JO22KC",
+         .notice = "1 fișier nu este log de concurs",
+         .notice_tip = "Logs/citeste.txt: nu este log de concurs (nici rând PCall=, nici rând de "
+                       "qso)"},
+        {.name = "own log",
+         .files = {{"Logs/dl1aaa.edi", station_log("DL1AAA", "144 MHz", {.serial = "001"})},
+                   {"Logs/pa1abc.edi", station_log("PA1ABC", "144 MHz", {.call = "DL1AAA"})}},
+         .status = "( 1 qso )",
+         .audit = "1 qso găsit din cel puțin 1",
+         .audit_tip = "PA1ABC.txt: 1 qso găsit din cel puțin 1\n"
+                      "  Numărul trimis 1: găsit",
+         .notice = "PA1ABC și-a trimis propriul log",
+         .notice_tip = "Logs/pa1abc.edi: log trimis chiar de PA1ABC"},
+        {.name = "nothing but a note",
+         .files = {{"Logs/citeste.txt", QByteArray("\xff\xfe\x00\x00", 4)}},
+         .status = "( 0 qso )",
+         .audit = "",
+         .audit_tip = "",
+         .notice = "1 fișier nu este log de concurs",
+         .notice_tip = "Logs/citeste.txt: nu este log de concurs (nici rând PCall=, nici rând de "
+                       "qso)"},
+    };
+    for (const Case& c : cases) {
+        ContestFolder folder;
+        for (const auto& [path, bytes] : c.files) {
+            folder.write(path, bytes);
+        }
+        FakeDesktop desktop;
+        MainWindow window(folder.fs_path(), desktop.hooks());
+        window.show();
+        run(window, "pa1abc");
+
+        QCOMPARE(child<QLabel>(window, "status_label")->text(), c.status);
+        auto* audit = child<QLabel>(window, "audit_label");
+        auto* notice = child<QLabel>(window, "notice_label");
+        QCOMPARE(audit->text(), c.audit);
+        QCOMPARE(audit->toolTip(), c.audit_tip);
+        QCOMPARE(notice->text(), c.notice);
+        QCOMPARE(notice->toolTip(), c.notice_tip);
+        QVERIFY2(child<QLabel>(window, "failure_label")->isHidden(), c.name);
+        // What is no failure reads in the window's own colour, never in red.
+        for (QLabel* note : {audit, notice}) {
+            QCOMPARE(note->isVisible(), !note->text().isEmpty());
+            if (note->isVisible()) {
+                QVERIFY2(draws_colour(note, QColor("darkblue")), c.name);
+                QVERIFY2(!draws_colour(note, QColor("red")), c.name);
+            }
+        }
+        check_nothing_hidden_or_overlapping(window);
+        QCOMPARE(window.width(), 430);
+        window.resize(1, 1);
+        check_nothing_hidden_or_overlapping(window);
+    }
+}
+
 void MainWindowTest::five_bands_fit_a_small_screen_and_cannot_be_shrunk_away() {
     // A 1280 x 800 screen at 150 %, in the window's own pixels, less room for a frame and a panel.
     const QSize room(1280 * 2 / 3 - 20, 800 * 2 / 3 - 80);
@@ -596,7 +713,7 @@ void MainWindowTest::five_bands_fit_a_small_screen_and_cannot_be_shrunk_away() {
     const QByteArray bands[] = {"50 MHz", "144 MHz", "432 MHz", "1,3 GHz", "2320 MHz"};
     for (const QByteArray& band : bands) {
         folder.write(QStringLiteral("Logs/%1.edi").arg(QString::fromLatin1(band)),
-                     station_log("DL1XYZ", band, "SV9/DL1ABCD/P"));
+                     station_log("DL1XYZ", band, {.call = "SV9/DL1ABCD/P"}));
     }
     QVERIFY(QDir(folder.path()).mkpath("SV9_DL1ABCD_2320.txt"));
     QVERIFY(QFile::link(folder.path("nowhere"), folder.path("Logs/gone.edi")));

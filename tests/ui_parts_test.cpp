@@ -10,7 +10,9 @@
 #include <string>
 #include <system_error>
 
+#include "audit/findings.h"
 #include "rebuild/file_io.h"
+#include "rebuild/run.h"
 #include "ui/contest_folder.h"
 #include "ui/outcome_text.h"
 #include "ui/start_arguments.h"
@@ -24,6 +26,9 @@ private slots:
     void reads_the_start_arguments();
     void shows_the_home_folder_as_tilde();
     void words_reasons_in_romanian();
+    void words_each_finding_in_romanian();
+    void sums_up_the_audit_of_the_logs_rebuilt();
+    void names_own_logs_and_files_that_are_no_log();
     void puts_qts_own_texts_in_romanian();
 };
 
@@ -91,6 +96,204 @@ void UiPartsTest::words_reasons_in_romanian() {
     };
     for (const Case& c : cases) {
         QCOMPARE(romanian_reason(c.reason), c.romanian);
+    }
+}
+
+namespace {
+
+// A finding of `kind` about the record on line 7 of DL1XYZ's log, QSO number 12.
+Finding finding_of(FindingKind kind) {
+    Finding finding;
+    finding.kind = kind;
+    finding.serial = 12;
+    finding.time = "260502 2355";
+    finding.worked = "DL1XYZ";
+    finding.file = "dl1xyz.edi";
+    finding.line = 7;
+    return finding;
+}
+
+Finding coverage(std::optional<std::uint32_t> highest, std::size_t found,
+                 std::vector<SerialRange> missing) {
+    Finding finding;
+    finding.serial = highest;
+    finding.found = found;
+    finding.missing = std::move(missing);
+    return finding;
+}
+
+AuditSummary counts(std::size_t qsos, std::size_t at_least) {
+    AuditSummary summary;
+    summary.qsos = qsos;
+    summary.at_least = at_least;
+    return summary;
+}
+
+RebuiltLog rebuilt(const char* name, AuditSummary summary, std::vector<Finding> findings = {}) {
+    return {.path = std::filesystem::path("/contest") / name,
+            .band = {},
+            .audit = {.findings = std::move(findings), .summary = std::move(summary)}};
+}
+
+}  // namespace
+
+void UiPartsTest::words_each_finding_in_romanian() {
+    Finding repeated = finding_of(FindingKind::repeated_serial);
+    repeated.others = {"ON4BBB", "F6DDD"};
+    Finding hour_early = finding_of(FindingKind::out_of_order);
+    hour_early.offset_minutes = -120;
+    hour_early.whole_hours = true;
+    Finding minutes_late = finding_of(FindingKind::out_of_order);
+    minutes_late.offset_minutes = 25;
+    Finding busted = finding_of(FindingKind::busted_call);
+    busted.logged = "PA1ACB";
+    Finding locator = finding_of(FindingKind::locator);
+    locator.logged = "JO22KC";
+    locator.time = "2605 2355";     // not the usual form: shown as it is
+    locator.file = "dl1xyz%2.edi";  // a file name is no place marker
+    Finding duplicate = finding_of(FindingKind::duplicate_log);
+    duplicate.serial.reset();
+    duplicate.time.clear();
+    duplicate.line = 0;
+    duplicate.logged = "dl1xyz-copie.edi";
+    std::vector<SerialRange> thirteen_gaps;
+    for (std::uint32_t serial = 2; serial <= 26; serial += 2) {
+        thirteen_gaps.push_back({.first = serial, .last = serial});
+    }
+
+    struct Case {
+        Finding finding;
+        QString text;
+    };
+    const Case cases[] = {
+        {.finding = coverage(61, 57, {{.first = 3, .last = 5}, {.first = 9, .last = 9}}),
+         .text = "Numerele trimise 1-61: 57 găsite, lipsesc 4 (3-5, 9)"},
+        {.finding = coverage(5, 4, {{.first = 3, .last = 3}}),
+         .text = "Numerele trimise 1-5: 4 găsite, lipsește 1 (3)"},
+        {.finding = coverage(61, 61, {}), .text = "Numerele trimise 1-61: toate găsite"},
+        {.finding = coverage(std::nullopt, 0, {}), .text = "Niciun număr trimis nu se poate citi"},
+        {.finding = coverage(27, 14, thirteen_gaps),
+         .text = "Numerele trimise 1-27: 14 găsite, lipsesc 13 (2, 4, 6, 8, 10, 12, 14, 16, 18, "
+                 "20, 22, 24,\n    26)"},
+        {.finding = repeated,
+         .text = "Număr repetat, nr. 12: DL1XYZ la 02.05.26 23:55 (dl1xyz.edi, rândul 7); "
+                 "același număr și la ON4BBB, F6DDD"},
+        {.finding = hour_early,
+         .text = "În afara ordinii, nr. 12: DL1XYZ la 02.05.26 23:55 (dl1xyz.edi, rândul 7); "
+                 "ceas decalat cu -2 h"},
+        {.finding = minutes_late,
+         .text = "În afara ordinii, nr. 12: DL1XYZ la 02.05.26 23:55 (dl1xyz.edi, rândul 7); "
+                 "ora decalată cu +25 min"},
+        {.finding = busted,
+         .text = "Indicativ greșit de verificat, nr. 12: DL1XYZ la 02.05.26 23:55 (dl1xyz.edi, "
+                 "rândul 7); notat ca PA1ACB"},
+        {.finding = locator,
+         .text = "Locator diferit, nr. 12: DL1XYZ la 2605 2355 (dl1xyz%2.edi, rândul 7); "
+                 "notat JO22KC"},
+        {.finding = duplicate,
+         .text = "Log trimis de două ori: DL1XYZ (dl1xyz.edi); aceeași stație și bandă ca "
+                 "dl1xyz-copie.edi"},
+    };
+    for (const Case& c : cases) {
+        QCOMPARE(finding_text(c.finding), c.text);
+    }
+}
+
+void UiPartsTest::sums_up_the_audit_of_the_logs_rebuilt() {
+    const AuditSummary clean = counts(3, 3);
+    AuditSummary doubtful = counts(57, 61);
+    doubtful.repeated_serials = 2;
+    doubtful.out_of_order = 20;
+    doubtful.clocks_off = {{1, 2}, {24, 1}};
+    doubtful.busted_calls = 1;
+    doubtful.other_locators = 21;
+    doubtful.duplicate_logs = 1;
+    AuditSummary late = counts(1, 2);
+    late.out_of_order = 1;
+    late.clocks_off = {{1, 1}};
+    Finding gap = coverage(2, 1, {{.first = 1, .last = 1}});
+    Finding off = finding_of(FindingKind::out_of_order);
+    off.offset_minutes = 60;
+    off.whole_hours = true;
+
+    struct Case {
+        std::vector<RebuiltLog> logs;
+        QString text;
+        QString details;
+    };
+    const Case cases[] = {
+        {.logs = {}, .text = "", .details = ""},
+        {.logs = {rebuilt("PA1ABC.txt", clean)},
+         .text = "3 qso-uri găsite din cel puțin 3",
+         .details = "PA1ABC.txt: 3 qso-uri găsite din cel puțin 3"},
+        {.logs = {rebuilt("PA1ABC.txt", doubtful)},
+         .text = "57 de qso-uri găsite din cel puțin 61; 2 numere repetate, 20 în afara ordinii "
+                 "(2 ceasuri decalate cu 1 h, 1 ceas decalat cu 24 h), 1 indicativ greșit de "
+                 "verificat, 21 de locatoare diferite, 1 log trimis de două ori",
+         .details = "PA1ABC.txt: 57 de qso-uri găsite din cel puțin 61"},
+        // Several logs: one line for them all, and each log with its findings in the tooltip.
+        {.logs = {rebuilt("PA1ABC_144.txt", late, {gap, off}), rebuilt("PA1ABC_432.txt", clean),
+                  rebuilt("PA1ABC_1296.txt", late)},
+         .text = "în cele 3 loguri: 5 qso-uri găsite din cel puțin 7; 2 în afara ordinii (2 "
+                 "ceasuri decalate cu 1 h)",
+         .details = "PA1ABC_144.txt: 1 qso găsit din cel puțin 2\n"
+                    "  Numerele trimise 1-2: 1 găsit, lipsește 1 (1)\n"
+                    "  În afara ordinii, nr. 12: DL1XYZ la 02.05.26 23:55 (dl1xyz.edi, rândul "
+                    "7); ceas decalat cu +1 h\n"
+                    "PA1ABC_432.txt: 3 qso-uri găsite din cel puțin 3\n"
+                    "PA1ABC_1296.txt: 1 qso găsit din cel puțin 2"},
+    };
+    for (const Case& c : cases) {
+        RunOutcome outcome;
+        outcome.logs = c.logs;
+        const Note note = audit_note(outcome);
+        QCOMPARE(note.text, c.text);
+        QCOMPARE(note.details, c.details);
+    }
+}
+
+void UiPartsTest::names_own_logs_and_files_that_are_no_log() {
+    const std::filesystem::path contest = "/contest";
+    std::vector<std::filesystem::path> twenty;
+    for (int i = 0; i < 20; ++i) {
+        twenty.push_back(contest / "Logs" / ("nota" + std::to_string(i) + ".txt"));
+    }
+    struct Case {
+        std::vector<std::filesystem::path> own;
+        std::vector<std::filesystem::path> not_logs;
+        QString text;
+        QString first_detail;
+    };
+    const Case cases[] = {
+        {.own = {}, .not_logs = {}, .text = "", .first_detail = ""},
+        {.own = {},
+         .not_logs = {contest / "Logs/poza.jpg"},
+         .text = "1 fișier nu este log de concurs",
+         .first_detail = "Logs/poza.jpg: nu este log de concurs (nici rând PCall=, nici rând de "
+                         "qso)"},
+        {.own = {},
+         .not_logs = twenty,
+         .text = "20 de fișiere nu sunt loguri de concurs",
+         .first_detail = "Logs/nota0.txt: nu este log de concurs (nici rând PCall=, nici rând de "
+                         "qso)"},
+        {.own = {contest / "Logs/pa1abc.edi"},
+         .not_logs = {contest / "Logs/a.zip", contest / "Logs/b.zip"},
+         .text = "PA1ABC și-a trimis propriul log; 2 fișiere nu sunt loguri de concurs",
+         .first_detail = "Logs/pa1abc.edi: log trimis chiar de PA1ABC"},
+        {.own = {contest / "Logs/pa1abc_144.edi", contest / "Logs/pa1abc_432.edi"},
+         .not_logs = {},
+         .text = "PA1ABC și-a trimis propriile loguri",
+         .first_detail = "Logs/pa1abc_144.edi: log trimis chiar de PA1ABC"},
+    };
+    for (const Case& c : cases) {
+        RunOutcome outcome;
+        outcome.own_logs = c.own;
+        outcome.not_logs = c.not_logs;
+        const Note note = notice_note(outcome, QStringLiteral("PA1ABC"), contest);
+        QCOMPARE(note.text, c.text);
+        const QStringList details = note.details.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(details.size(), qsizetype(c.own.size() + c.not_logs.size()));
+        QCOMPARE(details.value(0), c.first_detail);
     }
 }
 

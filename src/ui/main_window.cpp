@@ -20,6 +20,7 @@
 #include <system_error>
 #include <utility>
 
+#include "rebuild/missing_call.h"
 #include "rebuild/run.h"
 #include "ui/contest_folder.h"
 
@@ -106,6 +107,14 @@ QLabel* new_link(const QString& text, const QString& tip, QWidget* parent) {
     return link;
 }
 
+// Gives a label the look of a note under the bar, which wraps its words; hidden until it has text.
+void make_note(QLabel* note, const QString& name, QStringView colour) {
+    note->setObjectName(name);
+    set_text_look(note, kTextPoints, colour);
+    note->setWordWrap(true);
+    note->hide();
+}
+
 // Shows `text` in the note label, with `details` as its tooltip; an empty text hides the label.
 void set_note(QLabel* note, const QString& text, const QString& details = {}) {
     note->setText(text);
@@ -168,6 +177,8 @@ MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWi
       run_button_(new QPushButton(kRunButton.toString(), this)),
       folder_label_(new QLabel(this)),
       written_panel_(new QWidget(this)),
+      audit_label_(new QLabel(this)),
+      notice_label_(new QLabel(this)),
       failure_label_(new QLabel(this)),
       desktop_(std::move(desktop)) {
     setWindowTitle(kTitle.toString() + QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
@@ -219,10 +230,10 @@ MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWi
     written_panel_->setObjectName(QStringLiteral("written_panel"));
     written_panel_->hide();
 
-    failure_label_->setObjectName(QStringLiteral("failure_label"));
-    set_text_look(failure_label_, kTextPoints, kFailureColour);
-    failure_label_->setWordWrap(true);
-    failure_label_->hide();
+    // What is no failure reads in the window's own colour; red stays for what went wrong.
+    make_note(audit_label_, QStringLiteral("audit_label"), kTextColour);
+    make_note(notice_label_, QStringLiteral("notice_label"), kTextColour);
+    make_note(failure_label_, QStringLiteral("failure_label"), kFailureColour);
 
     auto* choose_action = new QAction(kChooseFolder.toString(), this);
     choose_action->setObjectName(QStringLiteral("choose_folder_action"));
@@ -244,11 +255,17 @@ MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWi
 void MainWindow::set_folder(const std::filesystem::path& folder) {
     folder_ = plain_absolute(folder);
     show_folder();
+    clear_run_notes();
+    place_notes();
+}
+
+void MainWindow::clear_run_notes() {
     show_written({});
+    set_note(audit_label_, {});
+    set_note(notice_label_, {});
     run_failure_ = {};
     unopened_.reset();
     show_failures();
-    place_notes();
 }
 
 void MainWindow::ask_for_folder_if_no_logs() {
@@ -297,29 +314,34 @@ void MainWindow::run_clicked() {
     // Nothing may leave a Qt event handler by an exception.
     try {
         const QByteArray entered = call_entry_->text().toLatin1();
+        const std::string_view entered_text(entered.constData(),
+                                            static_cast<std::size_t>(entered.size()));
         const RunOutcome outcome = run_rebuild(
-            std::string_view(entered.constData(), static_cast<std::size_t>(entered.size())),
+            entered_text,
             [this](double percent) {
                 progress_bar_->setValue(qRound(percent));
                 progress_bar_->repaint();
             },
             RunOptions{.logs_folder = logs_folder_of(folder_), .output_folder = folder_});
-        show_outcome(outcome);
+        show_outcome(outcome, QString::fromLatin1(normalize_missing_call(entered_text).base));
     } catch (const std::exception& error) {
-        show_written({});
+        clear_run_notes();
         run_failure_ = {
             .text = kUnexpected.toString(),
             .details = kUnexpectedTip.toString().arg(QString::fromLocal8Bit(error.what()))};
-        unopened_.reset();
         show_failures();
         place_notes();
     }
 }
 
-void MainWindow::show_outcome(const RunOutcome& outcome) {
+void MainWindow::show_outcome(const RunOutcome& outcome, const QString& call) {
     status_label_->setText(kStatus.toString().arg(outcome.qso_count));
     status_label_->adjustSize();
     show_written(outcome.written);
+    const Note audit = audit_note(outcome);
+    set_note(audit_label_, audit.text, audit.details);
+    const Note notice = notice_note(outcome, call, folder_);
+    set_note(notice_label_, notice.text, notice.details);
     run_failure_ = failure_note(outcome, folder_);
     unopened_.reset();
     show_failures();
@@ -379,7 +401,9 @@ void MainWindow::place_notes() {
     const int room = std::max(width(), kWindowSize.width()) - 2 * left;
     int y = progress_bar_->y() + progress_bar_->height() + kNoteGap;
     bool any = false;
-    for (QWidget* note : {written_panel_, static_cast<QWidget*>(failure_label_)}) {
+    for (QWidget* note :
+         {written_panel_, static_cast<QWidget*>(audit_label_), static_cast<QWidget*>(notice_label_),
+          static_cast<QWidget*>(failure_label_)}) {
         if (note->isHidden()) {
             continue;
         }

@@ -17,9 +17,10 @@ struct RunOutcome;
 // The program's one window: the user types the call sign of the missing log and clicks the
 // button; the window rebuilds that log from the "Logs" folder of the contest's folder, writes it
 // into that folder and shows how many QSOs it found. Under the bar it names each log written, as
-// a link that opens it, and the files it could not read or write, in a red note. Under the caption
-// it shows the contest's folder, which a click there, the context menu or a folder dropped onto
-// the window changes.
+// a link that opens it, a line that sums up what the audit found in them, what else the run met
+// that is no failure (files that are no contest log, the station's own log), and the files it
+// could not read or write, in a red note. Under the caption it shows the contest's folder, which a
+// click there, the context menu or a folder dropped onto the window changes.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -43,8 +44,10 @@ protected:
 private:
     // Rebuilds the log of the entered call, moving the bar after each file, and shows the outcome.
     void run_clicked();
-    // Shows the QSO count, the logs written, and the files not read or written.
-    void show_outcome(const RunOutcome& outcome);
+    // Shows the QSO count, the logs written, their audit, and the files not read or written.
+    void show_outcome(const RunOutcome& outcome, const QString& call);
+    // Clears the notes about the last run: the logs written, the audit and the other notes.
+    void clear_run_notes();
     // Fills the line of links to the logs written; hides it when nothing was written.
     void show_written(const std::vector<std::filesystem::path>& written);
     // Shows the run's failures and a log or folder the desktop could not open in the red note.
@@ -66,6 +69,8 @@ private:
     QPushButton* run_button_;
     QLabel* folder_label_;
     QWidget* written_panel_;
+    QLabel* audit_label_;
+    QLabel* notice_label_;
     QLabel* failure_label_;
 
     std::filesystem::path folder_;

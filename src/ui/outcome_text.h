@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+struct Finding;
 struct RunOutcome;
 
 // A short note for the window and the longer text of its tooltip.
@@ -26,3 +27,18 @@ struct Note {
 
 // "1 fișier", "2 fișiere", "20 de fișiere": the count with the noun's singular or plural.
 [[nodiscard]] QString count_of(std::size_t count, QStringView one, QStringView many);
+
+// What the audit found in the logs a run rebuilt: one short line that sums it up ("57 de qso-uri
+// găsite din cel puțin 61; 2 numere repetate, 1 indicativ greșit de verificat"), the logs counted
+// together when there are several, and for its tooltip each log's name and QSOs found followed by
+// every one of its findings. Empty when the run rebuilt no log.
+[[nodiscard]] Note audit_note(const RunOutcome& outcome);
+
+// A finding in words that can be read on its own: what it is, the serial, the other station, when,
+// the file and line of its record, and what it says ("ceas decalat cu +1 h", "notat PA1ABX").
+[[nodiscard]] QString finding_text(const Finding& finding);
+
+// What the run met that is no failure: logs that `call`, the call rebuilt, handed in itself, and
+// files in Logs that are no contest log; one line per file for the tooltip. Empty when neither.
+[[nodiscard]] Note notice_note(const RunOutcome& outcome, const QString& call,
+                               const std::filesystem::path& contest_folder);
