@@ -14,10 +14,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: contest-gen [--seed N] [--stations N] [--qsos N] [--missing N] [--bands 144,432,...] "
-    "--out DIR\n"
+    "usage: contest-gen [--seed N] [--stations N] [--qsos N] [--missing N | --missing-percent P]\n"
+    "                   [--bands 144,432,...] --out DIR\n"
     "Writes one REG1TEST log per station and band into DIR and names the stations that\n"
-    "handed in no log. The same options always write the same files.\n";
+    "handed in no log: N of them, or P percent of all stations (default 10). The same\n"
+    "options always write the same files.\n";
 
 bool parse_count(std::string_view text, std::uint64_t& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
             options.qsos_per_log = number;
         } else if (arg == "--missing" && numeric) {
             options.missing = number;
+        } else if (arg == "--missing-percent" && numeric && number <= 100) {
+            options.missing_percent = static_cast<double>(number);
         } else {
             return usage_error("bad option or value: " + std::string(arg) + " " +
                                std::string(value));
