@@ -1,11 +1,10 @@
-#include "rebuild/band.h"
+#include "logformat/band.h"
 
 #include <array>
 #include <cmath>
 #include <optional>
 
 #include "logformat/text.h"
-#include "rebuild/missing_call.h"
 
 namespace {
 
@@ -51,8 +50,6 @@ constexpr std::array<Wavelength, 9> kWavelengths = {{
     {6, "5760"},
     {3, "10368"},
 }};
-
-constexpr std::string_view kNoBandLabel = "NOBAND";
 
 // "145", "1,3 GHZ", "432.2MHZ", "70 CM": a number with "." or "," as decimal mark, then its unit,
 // blanks around it dropped.
@@ -126,11 +123,4 @@ std::string band_key(std::string_view pband) {
         }
     }
     return text;
-}
-
-std::string band_file_label(std::string_view key) {
-    // A band value that names no known band comes from the file as it stands; cut short, it can
-    // never make the file name too long to create.
-    constexpr std::size_t kMaxLabel = 24;
-    return key.empty() ? std::string(kNoBandLabel) : file_name_stem(key.substr(0, kMaxLabel));
 }

@@ -7,7 +7,3 @@
 // name in MHz ("144" for "145 MHZ", "2M" or "144"; "1296" for "1,3 GHZ", "1.2 GHZ" or "23CM"). A
 // value that names no band keeps its trimmed text, upper-cased; an empty value gives the empty key.
 [[nodiscard]] std::string band_key(std::string_view pband);
-
-// The band's part of a rebuilt log's file name: the key's first 24 bytes made safe, or "NOBAND" for
-// the empty key.
-[[nodiscard]] std::string band_file_label(std::string_view key);
