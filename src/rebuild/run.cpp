@@ -9,12 +9,16 @@
 #include <utility>
 
 #include "audit/audit.h"
+#include "files/side_by_side.h"
 #include "logformat/band.h"
 #include "logformat/call_sign.h"
 #include "rebuild/log_name.h"
 #include "rebuild/writer.h"
 
 namespace {
+
+// Logs audited and written at once: enough to keep the disc busy while the cores audit.
+constexpr unsigned kLogsWrittenSideBySide = 8;
 
 constexpr std::string_view kLogExtension = ".txt";
 
@@ -205,10 +209,27 @@ CallsOutcome rebuild_calls(std::span<const MissingCall> calls, const ProgressSin
         return outcome;
     }
     FolderFacts facts = facts_of(scan);
+    // Writing a log waits mostly on the disc making it durable, so several calls' logs are
+    // audited and written side by side. Calls whose logs share a file name go to one worker, in
+    // their order, so that the last call's log ends up in the file as it would one call after
+    // the other.
+    std::vector<std::vector<std::size_t>> by_name;
+    std::unordered_map<std::string, std::size_t> group_of_name;
     for (std::size_t i = 0; i < calls.size(); ++i) {
-        outcome.calls.push_back(
-            write_rebuilt_logs(calls[i], std::move(scan.results[i]), scan, facts, options));
+        const auto [group, added] =
+            group_of_name.try_emplace(file_name_stem(calls[i].base), by_name.size());
+        if (added) {
+            by_name.emplace_back();
+        }
+        by_name[group->second].push_back(i);
     }
+    outcome.calls.resize(calls.size());
+    work_side_by_side(by_name.size(), kLogsWrittenSideBySide, [&](unsigned, std::size_t group) {
+        for (const std::size_t i : by_name[group]) {
+            outcome.calls[i] =
+                write_rebuilt_logs(calls[i], std::move(scan.results[i]), scan, facts, options);
+        }
+    });
     outcome.not_logs = not_logs_of(scan.files);
     outcome.unreadable = std::move(scan.unreadable);
     outcome.stations_with_logs = std::move(facts.stations_with_logs);
