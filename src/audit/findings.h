@@ -48,6 +48,10 @@ struct Finding {
     bool whole_hours = false;
     // Busted call: the call as logged. Locator: the locator logged. Duplicate log: the other file.
     std::string logged;
+    // Duplicate log: how many serials the two copies hold differently, and the file whose records
+    // were taken for them; 0 and "" for an identical copy.
+    std::size_t differing = 0;
+    std::string taken;
 
     friend bool operator==(const Finding&, const Finding&) = default;
 };

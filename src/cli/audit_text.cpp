@@ -68,7 +68,12 @@ std::string finding_detail(const Finding& finding) {
         case FindingKind::locator:
             return "logged " + finding.logged;
         case FindingKind::duplicate_log:
-            return finding.logged;
+            if (finding.taken.empty()) {
+                return finding.logged;
+            }
+            return finding.logged + "; " + counted(finding.differing, "record") +
+                   (finding.differing == 1 ? " differs" : " differ") + ", " + finding.taken +
+                   "'s taken";
     }
     return {};
 }

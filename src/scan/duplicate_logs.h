@@ -5,5 +5,7 @@
 // Finds the logs handed in twice: files whose station and band are the same. Each is read again
 // and its QSO records compared with the earlier files of its station and band; a copy with the
 // same records, case and line ends aside, gives nothing (its QSOs were made once), and its records
-// and near misses leave every result. All are listed in `duplicates`.
+// and near misses leave every result. Of copies that differ, each serial the station sent is taken
+// from one copy only, as DuplicateLog says, and the records of the others leave every result. All
+// are listed in `duplicates`.
 void fold_duplicate_logs(FolderScan& scan);
