@@ -31,8 +31,10 @@ struct CopyRecords {
 
 std::string serial_key(std::string_view upper_line) {
     const std::vector<std::string> fields = split_record(upper_line, qso_field::kSentNumber + 1);
-    std::string_view serial =
-        fields.size() > qso_field::kSentNumber ? fields[qso_field::kSentNumber] : "";
+    if (fields.size() <= qso_field::kSentNumber) {
+        return {};
+    }
+    std::string_view serial = fields[qso_field::kSentNumber];
     serial.remove_prefix(std::min(serial.find_first_not_of('0'), serial.size()));
     return std::string(serial);
 }
