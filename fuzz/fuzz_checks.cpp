@@ -4,6 +4,7 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -254,6 +255,14 @@ CheckFailure check_batch_against_single(const fs::path& workspace) {
     fs::create_directories(together, error);
     const BatchOutcome batch =
         run_batch({.run = {.logs_folder = logs, .output_folder = together}, .min_logs = 1}, {});
+    // A file that two stations' logs are written to holds the last one's: it says nothing of
+    // either.
+    std::map<fs::path, std::size_t> writers;
+    for (const RunOutcome& outcome : batch.rebuilt.calls) {
+        for (const fs::path& path : outcome.written) {
+            ++writers[path.filename()];
+        }
+    }
     for (std::size_t i = 0; i < batch.calls.size() && i < kMostCallsAlone; ++i) {
         const fs::path alone = workspace / "alone";
         fs::remove_all(alone, error);
@@ -266,7 +275,8 @@ CheckFailure check_batch_against_single(const fs::path& workspace) {
                    " logs, alone " + std::to_string(single.written.size());
         }
         for (const fs::path& path : single.written) {
-            if (read_bytes(path) != read_bytes(together / path.filename())) {
+            if (writers[path.filename()] == 1 &&
+                read_bytes(path) != read_bytes(together / path.filename())) {
                 return batch.calls[i] + ": " + path.filename().string() +
                        " differs between the batch and a run alone";
             }

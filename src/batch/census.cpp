@@ -9,6 +9,7 @@
 #include "logformat/text.h"
 #include "scan/call_fields.h"
 #include "scan/call_table.h"
+#include "scan/duplicate_logs.h"
 #include "scan/log_walk.h"
 
 namespace fs = std::filesystem;
@@ -48,13 +49,16 @@ struct alignas(64) Tally {
 };
 
 // Counts, for every call and band met, the distinct stations whose files logged it. `keys_of_file`
-// holds each file's keys, numbered by the worker that read it. A call that a rebuild would look for
-// under another name (one written with blanks around it, say) is no station: none of its records
-// would be taken.
+// holds each file's keys, numbered by the worker that read it, and `lines_of_file` their lines. A
+// call that a rebuild would look for under another name (one written with blanks around it, say)
+// is no station: none of its records would be taken; nor is a record of a log handed in twice
+// that a rebuild does not read counted.
 std::vector<LoggedCall> count_stations(const std::vector<Tally>& tallies,
                                        const std::vector<unsigned>& worker_of_file,
                                        const std::vector<std::vector<std::uint32_t>>& keys_of_file,
-                                       const std::vector<SourceFile>& files) {
+                                       const std::vector<std::vector<std::uint32_t>>& lines_of_file,
+                                       const std::vector<SourceFile>& files,
+                                       const DuplicateFolding& folding) {
     // One numbering of calls and bands for all workers.
     CallTable<std::uint32_t> numbers;
     std::vector<LoggedCall> logged;
@@ -94,9 +98,12 @@ std::vector<LoggedCall> count_stations(const std::vector<Tally>& tallies,
         if (i == 0 || files[file].station != files[by_station[i - 1]].station) {
             ++station;
         }
-        for (const std::uint32_t key : keys_of_file[file]) {
-            const std::uint32_t global = global_key[worker_of_file[file]][key];
-            if (global != kNoStation && std::exchange(counted_for[global], station) != station) {
+        for (std::size_t k = 0; k < keys_of_file[file].size(); ++k) {
+            const std::uint32_t global = global_key[worker_of_file[file]][keys_of_file[file][k]];
+            if (global == kNoStation || folding.drops(file, lines_of_file[file][k])) {
+                continue;
+            }
+            if (std::exchange(counted_for[global], station) != station) {
                 ++logged[global].logs;
             }
         }
@@ -116,6 +123,7 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
     std::vector<SourceFile> files(listing.entries.size());
     std::vector<unsigned> worker_of_file(files.size(), 0);
     std::vector<std::vector<std::uint32_t>> keys_of_file(files.size());
+    std::vector<std::vector<std::uint32_t>> lines_of_file(files.size());
     // The band places of each file's records, each once: a log spans the bands of its records.
     std::vector<std::vector<std::size_t>> bands_of_file(files.size());
     std::vector<FileProblem> unreadable = read_listed_files(
@@ -125,6 +133,7 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
             SourceHeader header;
             Tally& tally = tallies[worker];
             std::vector<std::uint32_t>& keys = keys_of_file[entry];
+            std::vector<std::uint32_t>& lines = lines_of_file[entry];
             std::vector<std::size_t>& bands = bands_of_file[entry];
             // A file names one band, seldom more: its place is looked up when it changes.
             std::string band;
@@ -148,14 +157,19 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
                     const std::string_view call = plain_call(tally.worked);
                     if (!call.empty()) {
                         keys.push_back(tally.key_of(band_place, call));
+                        lines.push_back(context.line);
                     }
                 });
             worker_of_file[entry] = worker;
         },
         progress);
 
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i].path = listing.entries[i].path;
+    }
     Census census;
-    census.logged = count_stations(tallies, worker_of_file, keys_of_file, files);
+    census.logged = count_stations(tallies, worker_of_file, keys_of_file, lines_of_file, files,
+                                   find_duplicate_logs(files));
     for (std::size_t i = 0; i < files.size(); ++i) {
         const SourceFile& file = files[i];
         if (!file.is_log || file.station.empty()) {
@@ -173,9 +187,6 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
 
     census.unreadable = listing.problems;
     census.unreadable.insert(census.unreadable.end(), unreadable.begin(), unreadable.end());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i].path = listing.entries[i].path;
-    }
     census.not_logs = not_logs_of(files);
     return census;
 }

@@ -89,12 +89,10 @@ void erase_where(std::vector<T>& items, const std::vector<bool>& drop) {
     items.resize(kept);
 }
 
-// Removes the records and near misses that came from the places in `dropped`: a whole file (line
-// 0) or one line of it.
-void drop_records_of(ScanResult& result,
-                     const std::set<std::pair<std::uint32_t, std::uint32_t>>& dropped) {
-    const auto is_dropped = [&dropped](const RecordOrigin& origin) {
-        return dropped.contains({origin.file, 0}) || dropped.contains({origin.file, origin.line});
+// Removes the records and near misses that `folding` does not read.
+void drop_records_of(ScanResult& result, const DuplicateFolding& folding) {
+    const auto is_dropped = [&folding](const RecordOrigin& origin) {
+        return folding.drops(origin.file, origin.line);
     };
     std::vector<bool> drop(result.records.size());
     for (std::size_t i = 0; i < drop.size(); ++i) {
@@ -111,25 +109,26 @@ void drop_records_of(ScanResult& result,
 
 }  // namespace
 
-void fold_duplicate_logs(FolderScan& scan) {
+DuplicateFolding find_duplicate_logs(std::span<const SourceFile> files_read) {
     std::map<std::pair<std::string, std::string>, std::vector<std::uint32_t>> files_of_station;
-    for (std::uint32_t i = 0; i < scan.files.size(); ++i) {
-        const SourceFile& file = scan.files[i];
+    for (std::uint32_t i = 0; i < files_read.size(); ++i) {
+        const SourceFile& file = files_read[i];
         if (file.is_log && !file.station.empty()) {
             files_of_station[{file.station, file.band}].push_back(i);
         }
     }
-    // Places whose records leave every result: (file, 0) for a whole file, (file, line) for one.
-    std::set<std::pair<std::uint32_t, std::uint32_t>> dropped;
+    DuplicateFolding folding;
+    std::vector<DuplicateLog>& duplicates = folding.duplicates;
+    std::set<std::pair<std::uint32_t, std::uint32_t>>& dropped = folding.dropped;
     for (const auto& [station_band, files] : files_of_station) {
         if (files.size() < 2) {
             continue;
         }
         std::vector<std::optional<CopyRecords>> records;
         for (const std::uint32_t file : files) {
-            records.push_back(records_of(scan.files[file].path));
+            records.push_back(records_of(files_read[file].path));
         }
-        const std::size_t first_duplicate = scan.duplicates.size();
+        const std::size_t first_duplicate = duplicates.size();
         // The copies that are read: each file but an identical copy of an earlier one.
         std::vector<std::size_t> read;
         if (records.front()) {
@@ -152,7 +151,7 @@ void fold_duplicate_logs(FolderScan& scan) {
             } else if (records[i]) {
                 read.push_back(i);
             }
-            scan.duplicates.push_back(std::move(duplicate));
+            duplicates.push_back(std::move(duplicate));
         }
         if (read.empty()) {
             continue;
@@ -162,7 +161,7 @@ void fold_duplicate_logs(FolderScan& scan) {
         std::vector<std::filesystem::file_time_type> changed(files.size());
         for (const std::size_t i : read) {
             std::error_code ignored;
-            changed[i] = std::filesystem::last_write_time(scan.files[files[i]].path, ignored);
+            changed[i] = std::filesystem::last_write_time(files_read[files[i]].path, ignored);
         }
         std::stable_sort(read.begin(), read.end(), [&](std::size_t a, std::size_t b) {
             return std::make_tuple(records[a]->lines.size(), changed[a]) >
@@ -179,8 +178,8 @@ void fold_duplicate_logs(FolderScan& scan) {
                 }
             }
         }
-        for (std::size_t d = first_duplicate; d < scan.duplicates.size(); ++d) {
-            DuplicateLog& duplicate = scan.duplicates[d];
+        for (std::size_t d = first_duplicate; d < duplicates.size(); ++d) {
+            DuplicateLog& duplicate = duplicates[d];
             const std::size_t i = static_cast<std::size_t>(
                 std::find(files.begin(), files.end(), duplicate.file) - files.begin());
             if (duplicate.identical || !records[i] || !records.front()) {
@@ -190,12 +189,17 @@ void fold_duplicate_logs(FolderScan& scan) {
             duplicate.taken = files[read.front()];
         }
     }
-    std::sort(scan.duplicates.begin(), scan.duplicates.end(),
+    std::sort(duplicates.begin(), duplicates.end(),
               [](const DuplicateLog& a, const DuplicateLog& b) { return a.file < b.file; });
-    if (dropped.empty()) {
-        return;
+    return folding;
+}
+
+void fold_duplicate_logs(FolderScan& scan) {
+    DuplicateFolding folding = find_duplicate_logs(scan.files);
+    if (!folding.dropped.empty()) {
+        for (ScanResult& result : scan.results) {
+            drop_records_of(result, folding);
+        }
     }
-    for (ScanResult& result : scan.results) {
-        drop_records_of(result, dropped);
-    }
+    scan.duplicates = std::move(folding.duplicates);
 }
