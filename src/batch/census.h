@@ -38,5 +38,5 @@ struct Census {
 // Reads every file of `folder` once, with every core, and counts for each call worked on each
 // band the stations that logged it, matching a call in a record as a scan for it does. A record
 // met before its file's "PCALL=" line is not counted: its station is unknown. A station's two logs
-// of one band count once.
+// of one band count once, and of a log handed in twice only the records a rebuild reads count.
 [[nodiscard]] Census take_census(const std::filesystem::path& folder, const ProgressSink& progress);
