@@ -72,8 +72,8 @@ std::string finding_detail(const Finding& finding) {
                 return finding.logged;
             }
             return finding.logged + "; " + counted(finding.differing, "record") +
-                   (finding.differing == 1 ? " differs" : " differ") + ", " + finding.taken +
-                   "'s taken";
+                   (finding.differing == 1 ? " differs" : " differ") + ", taken from " +
+                   finding.taken;
     }
     return {};
 }
