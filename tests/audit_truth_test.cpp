@@ -112,7 +112,10 @@ std::vector<std::string> rows_about(const std::string& report, std::string_view 
     std::size_t start = 0;
     while (start < report.size()) {
         const std::size_t end = report.find('\n', start);
-        const std::string row = report.substr(start, end - start);
+        std::string row = report.substr(start, end - start);
+        if (row.ends_with('\r')) {
+            row.pop_back();
+        }
         if (row.find(',' + std::string(kind) + ',') != std::string::npos &&
             row.find(',' + file + ',') != std::string::npos) {
             rows.push_back(row);
