@@ -25,16 +25,17 @@ fi
 build="$work/build-$(printf '%s' "$source_dir" | md5sum | cut -c1-8)"
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DBUILD_GUI=OFF >/dev/null
-cmake --build "$build" -j 2 --target tavrin-log-cli contest-gen >/dev/null
+cmake --build "$build" -j 2 --target tavrin-log-cli contest-gen audit-score >/dev/null
 cli="$build/src/tavrin-log-cli"
 generator="$build/tools/contest-gen"
+scorer="$build/tools/audit-score"
 
 full="$work/contest-3000x1000-seed1"
 if [ ! -f "$full/summary.txt" ] || [ "$generator" -nt "$full/summary.txt" ]; then
     echo "Generating the contest into $full ..."
     rm -rf "$full"
     "$generator" --seed 1 --stations 3000 --qsos 1050 --missing 2 --out "$full/Logs" \
-        >"$full.summary.tmp"
+        --truth "$full/truth.csv" >"$full.summary.tmp"
     mv "$full.summary.tmp" "$full/summary.txt"
 fi
 cat "$full/summary.txt"
@@ -146,3 +147,15 @@ awk -v tf="$(median full tavrin)" -v tq="$(median quarter tavrin)" -v bf="$bytes
     -v bq="$bytes_quarter" 'BEGIN {
         per_mb = (tf - tq) / (bf - bq) * 1e6; fixed = tq - per_mb * bq / 1e6
         printf "  tavrin-log-cli: %.1f ms + %.2f ms per MB\n", fixed * 1000, per_mb * 1000 }'
+
+# The audit against the truth contest-gen wrote (the mistakes of a real contest at its default
+# rates): every station the batch rebuilds over the quarter, the other three quarters' logs left
+# out, each finding scored.
+echo
+echo "The audit against the truth, batch over the quarter:"
+rm -rf "$out/all"
+"$cli" --logs "$quarter/Logs" --out "$out/all" --all --report "$out/report.csv" \
+    --summary "$out/summary.csv" >/dev/null
+comm -23 <(ls "$full/Logs") <(ls "$quarter/Logs") >"$out/left_out.txt"
+"$scorer" "$full/truth.csv" "$out/report.csv" "$out/summary.csv" "$out/left_out.txt" |
+    sed 's/^/  /'

@@ -1,5 +1,6 @@
 // audit-score: holds tavrin-log-cli's findings against the truth contest-gen wrote, for the
 // benchmark.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
