@@ -143,9 +143,9 @@ AuditScore score_audit(std::span<const Truth> truth, std::span<const ScoredFindi
     AuditScore score;
     score.busted_calls.kind = "busted_call";
     std::map<std::string, std::set<Place>> flagged_of;  // per station, the records flagged
-    std::map<std::string_view, std::pair<KindScore, std::set<Place>>> kinds;
+    std::map<std::string_view, KindScore> kinds;
     for (const std::string_view kind : kPerQsoKinds) {
-        kinds[kind].first.kind = kind;
+        kinds[kind].kind = kind;
     }
     std::set<std::pair<std::string, Place>> busted_found;
     for (const ScoredFinding& finding : findings) {
@@ -160,11 +160,11 @@ AuditScore score_audit(std::span<const Truth> truth, std::span<const ScoredFindi
             continue;
         }
         const auto kind = kinds.find(finding.kind);
-        if (kind == kinds.end() || !kind->second.second.insert(place).second) {
+        if (kind == kinds.end()) {
             continue;
         }
-        ++kind->second.first.flagged;
-        kind->second.first.right += wrong_of[call].contains(place) ? 1 : 0;
+        ++kind->second.flagged;
+        kind->second.right += wrong_of[call].contains(place) ? 1 : 0;
         flagged_of[call].insert(place);
     }
     for (const auto& [call, busted] : busted_of) {
@@ -182,18 +182,9 @@ AuditScore score_audit(std::span<const Truth> truth, std::span<const ScoredFindi
         score.wrong_flagged += wrong_flagged;
         score.right_qsos += qsos - std::min(qsos, wrong.size());
         score.right_flagged += flagged.size() - wrong_flagged;
-        for (auto& [name, kind] : kinds) {
-            kind.first.truth += wrong.size();
-        }
     }
-    for (auto& [name, kind] : kinds) {
-        for (const auto& [call, wrong] : wrong_of) {
-            (void)call;
-            kind.first.found += static_cast<std::size_t>(
-                std::count_if(wrong.begin(), wrong.end(),
-                              [&kind](const Place& p) { return kind.second.contains(p); }));
-        }
-        score.per_qso_kinds.push_back(kind.first);
+    for (const auto& [name, kind] : kinds) {
+        score.per_qso_kinds.push_back(kind);
     }
     return score;
 }

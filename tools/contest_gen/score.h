@@ -12,7 +12,7 @@
 // The audit's findings held against the truth of a generated contest: what really happened.
 
 // How one kind of finding fared: of `flagged` records, `right` were wrong in the truth; of the
-// `truth` records the truth marks wrong, `found` were flagged.
+// `truth` records the truth marks wrong, `found` were flagged (for busted calls only).
 struct KindScore {
     std::string kind;
     std::size_t flagged = 0;
@@ -32,7 +32,7 @@ struct AuditScore {
     std::size_t wrong_flagged = 0;
     std::size_t right_qsos = 0;
     std::size_t right_flagged = 0;
-    std::vector<KindScore> per_qso_kinds;  // each kind about one QSO, against the wrong QSOs
+    std::vector<KindScore> per_qso_kinds;  // each kind about one QSO: its precision
 
     [[nodiscard]] double wrong_share() const;  // of the wrong QSOs, flagged
     [[nodiscard]] double right_share() const;  // of the right QSOs, flagged
