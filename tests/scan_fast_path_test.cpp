@@ -111,6 +111,7 @@ ScanResult reference_scan(const fs::path& folder, const MissingCall& call) {
                      .date = date.size() > 6 ? date.substr(date.size() - 6) : date,
                      .time = field(qso_field::kTime),
                      .received_serial = serial,
+                     .locator = field(qso_field::kLocator),
                      .band = file_band.value_or("")});
             }
         });

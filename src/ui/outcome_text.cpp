@@ -59,9 +59,12 @@ constexpr QStringView kMissingOne = u"lipsește 1";
 constexpr QStringView kMissingMany = u"lipsesc %1";
 constexpr QStringView kCoverageWhole = u"Numerele trimise %1: toate găsite";
 constexpr QStringView kCoverageOfOne = u"Numărul trimis %1: găsit";
+constexpr QStringView kLeftOut = u"; %1";
 constexpr QStringView kNoSerial = u"Niciun număr trimis nu se poate citi";
 constexpr QStringView kRepeatedSerial = u"Număr repetat";
 constexpr QStringView kOutOfOrderRecord = u"În afara ordinii";
+constexpr QStringView kNotFitting = u"Număr care nu se potrivește";
+constexpr QStringView kUnreadable = u"Număr ilizibil";
 constexpr QStringView kBustedCall = u"Indicativ greșit de verificat";
 constexpr QStringView kOtherLocator = u"Locator diferit";
 constexpr QStringView kDuplicateLog = u"Log trimis de două ori";
@@ -73,7 +76,16 @@ constexpr QStringView kAlsoAt = u"același număr și la %1";
 constexpr QStringView kClockOff = u"ceas decalat cu %1 h";
 constexpr QStringView kTimeOff = u"ora decalată cu %1 min";
 constexpr QStringView kLoggedAs = u"notat ca %1";
+constexpr QStringView kSameLocator = u"notat ca %1; același locator %2";
+constexpr QStringView kTimeFits = u"notat ca %1; ora se potrivește cu numerele %2";
+constexpr QStringView kTimeFitsOne = u"notat ca %1; ora se potrivește cu numărul %2";
+constexpr QStringView kAroundTime = u"numerele din jurul orei: %1";
+constexpr QStringView kEmptySerial = u"câmp gol";
+constexpr QStringView kNotANumber = u"nu este număr: %1";
 constexpr QStringView kLogged = u"notat %1";
+constexpr QStringView kLocatorTypo = u"notat %1, greșeală în subpătrat";
+constexpr QStringView kOtherSquare = u", alt pătrat";
+constexpr QStringView kLoggedAlike = u", la fel la %1";
 constexpr QStringView kSameAs = u"aceeași stație și bandă ca %1";
 
 constexpr QStringView kOwnLog = u"%1 și-a trimis propriul log";
@@ -139,14 +151,21 @@ QString coverage_text(const Finding& coverage) {
     }
     const QString serials = range_text({.first = 1, .last = *coverage.serial});
     const std::size_t missing = coverage.missing_count;
+    const QString left_out =
+        coverage.left_out == 0
+            ? QString()
+            : kLeftOut.toString().arg(
+                  count_of(coverage.left_out, u"număr lăsat deoparte", u"numere lăsate deoparte"));
     if (missing == 0) {
-        return kCoverageWhole.toString().arg(serials);
+        return kCoverageWhole.toString().arg(serials) + left_out;
     }
     return kCoverage.toString().arg(
-        serials,
-        coverage.found == 1 ? kFoundOne.toString() : kFoundMany.toString().arg(coverage.found),
-        missing == 1 ? kMissingOne.toString() : kMissingMany.toString().arg(missing),
-        ranges_text(coverage.missing));
+               serials,
+               coverage.found == 1 ? kFoundOne.toString()
+                                   : kFoundMany.toString().arg(coverage.found),
+               missing == 1 ? kMissingOne.toString() : kMissingMany.toString().arg(missing),
+               ranges_text(coverage.missing)) +
+           left_out;
 }
 
 // "02.05.26 14:05" for the committee's "260502 1405"; any other text as it is.
@@ -173,6 +192,10 @@ QStringView kind_text(FindingKind kind) {
             return kRepeatedSerial;
         case FindingKind::out_of_order:
             return kOutOfOrderRecord;
+        case FindingKind::serial_does_not_fit:
+            return kNotFitting;
+        case FindingKind::unreadable_serial:
+            return kUnreadable;
         case FindingKind::busted_call:
             return kBustedCall;
         case FindingKind::locator:
@@ -198,10 +221,34 @@ QString detail_text(const Finding& finding) {
             return finding.whole_hours
                        ? kClockOff.toString().arg(signed_number(finding.offset_minutes / 60))
                        : kTimeOff.toString().arg(signed_number(finding.offset_minutes));
+        case FindingKind::serial_does_not_fit:
+            return finding.around ? kAroundTime.toString().arg(range_text(*finding.around))
+                                  : QString();
+        case FindingKind::unreadable_serial:
+            return finding.logged.empty() ? kEmptySerial.toString()
+                                          : kNotANumber.toString().arg(text_of(finding.logged));
         case FindingKind::busted_call:
-            return kLoggedAs.toString().arg(text_of(finding.logged));
-        case FindingKind::locator:
-            return kLogged.toString().arg(text_of(finding.logged));
+            if (!finding.around) {
+                return kSameLocator.toString().arg(text_of(finding.logged),
+                                                   text_of(finding.locator));
+            }
+            return (finding.around->first == finding.around->last ? kTimeFitsOne : kTimeFits)
+                .toString()
+                .arg(text_of(finding.logged), range_text(*finding.around));
+        case FindingKind::locator: {
+            if (is_locator_typo(finding)) {
+                return kLocatorTypo.toString().arg(text_of(finding.logged));
+            }
+            QString text = kLogged.toString().arg(text_of(finding.logged));
+            if (finding.other_square) {
+                text += kOtherSquare;
+            }
+            if (finding.logged_alike >= 2) {
+                text += kLoggedAlike.toString().arg(
+                    count_of(finding.logged_alike, u"stație", u"stații"));
+            }
+            return text;
+        }
         case FindingKind::duplicate_log:
             return kSameAs.toString().arg(text_of(finding.logged));
     }
@@ -222,6 +269,13 @@ QString summary_text(const AuditSummary& summary, std::size_t logs) {
     QStringList doubts;
     if (summary.repeated_serials > 0) {
         doubts << count_of(summary.repeated_serials, u"număr repetat", u"numere repetate");
+    }
+    if (summary.serials_not_fitting > 0) {
+        doubts << count_of(summary.serials_not_fitting, u"număr care nu se potrivește",
+                           u"numere care nu se potrivesc");
+    }
+    if (summary.unreadable_serials > 0) {
+        doubts << count_of(summary.unreadable_serials, u"număr ilizibil", u"numere ilizibile");
     }
     if (summary.out_of_order > 0) {
         QStringList clocks;
@@ -255,6 +309,8 @@ AuditSummary added_up(const std::vector<RebuiltLog>& logs) {
         total.qsos += s.qsos;
         total.at_least += s.at_least;
         total.repeated_serials += s.repeated_serials;
+        total.serials_not_fitting += s.serials_not_fitting;
+        total.unreadable_serials += s.unreadable_serials;
         total.out_of_order += s.out_of_order;
         for (const auto& [hours, count] : s.clocks_off) {
             total.clocks_off[hours] += count;
