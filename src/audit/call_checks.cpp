@@ -9,8 +9,6 @@
 namespace {
 
 constexpr std::string_view kPortableSuffix = "/P";
-// A busted call's time may stray this far outside the times of the found serials around it.
-constexpr std::int64_t kToleranceMinutes = 10;
 constexpr std::size_t kSquareChars = 4;
 
 bool is_missing(std::uint32_t serial, const std::vector<SerialRange>& missing) {
@@ -90,7 +88,7 @@ std::vector<Finding> busted_calls(const AuditInput& input, const std::vector<Ser
         Finding finding;
         const std::string locator = locator_key(near.locator);
         if (!locator.empty()) {
-            if (locator != header || header.empty()) {
+            if (locator != header) {
                 continue;
             }
             finding.locator = locator;

@@ -8,6 +8,10 @@
 // serials that fit feed the coverage, and the coverage's missing serials and the records that
 // agree feed busted_calls.
 
+// Two stations' clocks rarely agree to the minute: a time may stray this far outside the times
+// its serial's neighbours bound before it is doubted.
+inline constexpr std::int64_t kToleranceMinutes = 10;
+
 // A record whose serial and time both read.
 struct TimedQso {
     std::uint32_t serial = 0;

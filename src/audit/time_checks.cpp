@@ -7,9 +7,6 @@
 
 namespace {
 
-// A record's time may stray this far outside its serial neighbours' times before it is doubted:
-// two stations' clocks rarely agree to the minute.
-constexpr std::int64_t kToleranceMinutes = 10;
 // An offset this close to a whole number of hours is a clock in another time zone or a wrong date.
 constexpr std::int64_t kWholeHourSlack = 15;
 // The clocks that loggers get wrong: local time or summer time instead of UTC, up to 3 hours
