@@ -75,7 +75,6 @@ constexpr QStringView kOnLine = u"%1, rândul %2";
 constexpr QStringView kAlsoAt = u"același număr și la %1";
 constexpr QStringView kClockOff = u"ceas decalat cu %1 h";
 constexpr QStringView kTimeOff = u"ora decalată cu %1 min";
-constexpr QStringView kLoggedAs = u"notat ca %1";
 constexpr QStringView kSameLocator = u"notat ca %1; același locator %2";
 constexpr QStringView kTimeFits = u"notat ca %1; ora se potrivește cu numerele %2";
 constexpr QStringView kTimeFitsOne = u"notat ca %1; ora se potrivește cu numărul %2";
