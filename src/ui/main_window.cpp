@@ -258,13 +258,14 @@ MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWi
     english_action_->setObjectName(QStringLiteral("english_action"));
     romanian_action_->setObjectName(QStringLiteral("romanian_action"));
     auto* languages = new QActionGroup(this);
-    const std::pair<QAction*, Language> language_actions[] = {
-        {english_action_, Language::english}, {romanian_action_, Language::romanian}};
-    for (const auto& [action, language] : language_actions) {
+    for (QAction* action : {english_action_, romanian_action_}) {
         action->setCheckable(true);
         languages->addAction(action);
-        connect(action, &QAction::triggered, this, [this, language] { choose_language(language); });
     }
+    connect(english_action_, &QAction::triggered, this,
+            [this] { choose_language(Language::english); });
+    connect(romanian_action_, &QAction::triggered, this,
+            [this] { choose_language(Language::romanian); });
     addActions({choose_action_, open_action_, separator, english_action_, romanian_action_});
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setAcceptDrops(true);
