@@ -85,6 +85,8 @@ constexpr const char* kNoSerial =
     QT_TRANSLATE_NOOP("OutcomeText", "Niciun număr trimis nu se poate citi");
 constexpr const char* kRepeatedSerial = QT_TRANSLATE_NOOP("OutcomeText", "Număr repetat");
 constexpr const char* kOutOfOrderRecord = QT_TRANSLATE_NOOP("OutcomeText", "În afara ordinii");
+constexpr const char* kNotFitting = QT_TRANSLATE_NOOP("OutcomeText", "Număr care nu se potrivește");
+constexpr const char* kUnreadable = QT_TRANSLATE_NOOP("OutcomeText", "Număr ilizibil");
 constexpr const char* kBustedCall =
     QT_TRANSLATE_NOOP("OutcomeText", "Indicativ greșit de verificat");
 constexpr const char* kOtherLocator = QT_TRANSLATE_NOOP("OutcomeText", "Locator diferit");
@@ -96,8 +98,20 @@ constexpr const char* kOnLine = QT_TRANSLATE_NOOP("OutcomeText", "%1, rândul %2
 constexpr const char* kAlsoAt = QT_TRANSLATE_NOOP("OutcomeText", "același număr și la %1");
 constexpr const char* kClockOff = QT_TRANSLATE_NOOP("OutcomeText", "ceas decalat cu %1 h");
 constexpr const char* kTimeOff = QT_TRANSLATE_NOOP("OutcomeText", "ora decalată cu %1 min");
-constexpr const char* kLoggedAs = QT_TRANSLATE_NOOP("OutcomeText", "notat ca %1");
+constexpr const char* kSameLocator =
+    QT_TRANSLATE_NOOP("OutcomeText", "notat ca %1; același locator %2");
+constexpr const char* kTimeFits =
+    QT_TRANSLATE_NOOP("OutcomeText", "notat ca %1; ora se potrivește cu numerele %2");
+constexpr const char* kTimeFitsOne =
+    QT_TRANSLATE_NOOP("OutcomeText", "notat ca %1; ora se potrivește cu numărul %2");
+constexpr const char* kAroundTime = QT_TRANSLATE_NOOP("OutcomeText", "numerele din jurul orei: %1");
+constexpr const char* kEmptySerial = QT_TRANSLATE_NOOP("OutcomeText", "câmp gol");
+constexpr const char* kNotANumber = QT_TRANSLATE_NOOP("OutcomeText", "nu este număr: %1");
 constexpr const char* kLogged = QT_TRANSLATE_NOOP("OutcomeText", "notat %1");
+constexpr const char* kLocatorTypo =
+    QT_TRANSLATE_NOOP("OutcomeText", "notat %1, greșeală în subpătrat");
+constexpr const char* kOtherSquare = QT_TRANSLATE_NOOP("OutcomeText", ", alt pătrat");
+constexpr const char* kLoggedAlike = QT_TRANSLATE_NOOP("OutcomeText", ", la fel la %1");
 constexpr const char* kSameAs = QT_TRANSLATE_NOOP("OutcomeText", "aceeași stație și bandă ca %1");
 
 constexpr const char* kOwnLog = QT_TRANSLATE_NOOP("OutcomeText", "%1 și-a trimis propriul log");
@@ -127,6 +141,14 @@ constexpr Noun kClocksNoun = {QT_TRANSLATE_NOOP("OutcomeText", "ceas decalat"),
                               QT_TRANSLATE_NOOP("OutcomeText", "ceasuri decalate")};
 constexpr Noun kBustedNoun = {QT_TRANSLATE_NOOP("OutcomeText", "indicativ greșit"),
                               QT_TRANSLATE_NOOP("OutcomeText", "indicative greșite")};
+constexpr Noun kLeftOutNoun = {QT_TRANSLATE_NOOP("OutcomeText", "număr lăsat deoparte"),
+                               QT_TRANSLATE_NOOP("OutcomeText", "numere lăsate deoparte")};
+constexpr Noun kNotFittingNoun = {QT_TRANSLATE_NOOP("OutcomeText", "număr care nu se potrivește"),
+                                  QT_TRANSLATE_NOOP("OutcomeText", "numere care nu se potrivesc")};
+constexpr Noun kUnreadableNoun = {QT_TRANSLATE_NOOP("OutcomeText", "număr ilizibil"),
+                                  QT_TRANSLATE_NOOP("OutcomeText", "numere ilizibile")};
+constexpr Noun kStationsNoun = {QT_TRANSLATE_NOOP("OutcomeText", "stație"),
+                                QT_TRANSLATE_NOOP("OutcomeText", "stații")};
 constexpr Noun kLocatorsNoun = {QT_TRANSLATE_NOOP("OutcomeText", "locator diferit"),
                                 QT_TRANSLATE_NOOP("OutcomeText", "locatoare diferite")};
 constexpr Noun kHandedInNoun = {QT_TRANSLATE_NOOP("OutcomeText", "log trimis"),
@@ -202,14 +224,19 @@ QString coverage_text(const Finding& coverage) {
     }
     const QString serials = range_text({.first = 1, .last = *coverage.serial});
     const std::size_t missing = coverage.missing_count;
+    const QString left_out = coverage.left_out == 0
+                                 ? QString()
+                                 : QStringLiteral("; ") + counted(coverage.left_out, kLeftOutNoun);
     if (missing == 0) {
-        return translated(kCoverageWhole).arg(serials);
+        return translated(kCoverageWhole).arg(serials) + left_out;
     }
     return translated(kCoverage).arg(
-        serials,
-        coverage.found == 1 ? translated(kFoundOne) : translated(kFoundMany).arg(coverage.found),
-        missing == 1 ? translated(kMissingOne) : translated(kMissingMany).arg(missing),
-        ranges_text(coverage.missing));
+               serials,
+               coverage.found == 1 ? translated(kFoundOne)
+                                   : translated(kFoundMany).arg(coverage.found),
+               missing == 1 ? translated(kMissingOne) : translated(kMissingMany).arg(missing),
+               ranges_text(coverage.missing)) +
+           left_out;
 }
 
 // "02.05.26 14:05" for the committee's "260502 1405"; any other text as it is.
@@ -236,6 +263,10 @@ const char* kind_text(FindingKind kind) {
             return kRepeatedSerial;
         case FindingKind::out_of_order:
             return kOutOfOrderRecord;
+        case FindingKind::serial_does_not_fit:
+            return kNotFitting;
+        case FindingKind::unreadable_serial:
+            return kUnreadable;
         case FindingKind::busted_call:
             return kBustedCall;
         case FindingKind::locator:
@@ -261,10 +292,33 @@ QString detail_text(const Finding& finding) {
             return finding.whole_hours
                        ? translated(kClockOff).arg(signed_number(finding.offset_minutes / 60))
                        : translated(kTimeOff).arg(signed_number(finding.offset_minutes));
+        case FindingKind::serial_does_not_fit:
+            return finding.around ? translated(kAroundTime).arg(range_text(*finding.around))
+                                  : QString();
+        case FindingKind::unreadable_serial:
+            return finding.logged.empty() ? translated(kEmptySerial)
+                                          : translated(kNotANumber).arg(text_of(finding.logged));
         case FindingKind::busted_call:
-            return translated(kLoggedAs).arg(text_of(finding.logged));
-        case FindingKind::locator:
-            return translated(kLogged).arg(text_of(finding.logged));
+            if (!finding.around) {
+                return translated(kSameLocator)
+                    .arg(text_of(finding.logged), text_of(finding.locator));
+            }
+            return translated(finding.around->first == finding.around->last ? kTimeFitsOne
+                                                                            : kTimeFits)
+                .arg(text_of(finding.logged), range_text(*finding.around));
+        case FindingKind::locator: {
+            if (is_locator_typo(finding)) {
+                return translated(kLocatorTypo).arg(text_of(finding.logged));
+            }
+            QString text = translated(kLogged).arg(text_of(finding.logged));
+            if (finding.other_square) {
+                text += translated(kOtherSquare);
+            }
+            if (finding.logged_alike >= 2) {
+                text += translated(kLoggedAlike).arg(counted(finding.logged_alike, kStationsNoun));
+            }
+            return text;
+        }
         case FindingKind::duplicate_log:
             return translated(kSameAs).arg(text_of(finding.logged));
     }
@@ -285,6 +339,12 @@ QString summary_text(const AuditSummary& summary, std::size_t logs) {
     QStringList doubts;
     if (summary.repeated_serials > 0) {
         doubts << counted(summary.repeated_serials, kRepeatedNoun);
+    }
+    if (summary.serials_not_fitting > 0) {
+        doubts << counted(summary.serials_not_fitting, kNotFittingNoun);
+    }
+    if (summary.unreadable_serials > 0) {
+        doubts << counted(summary.unreadable_serials, kUnreadableNoun);
     }
     if (summary.out_of_order > 0) {
         QStringList clocks;
@@ -316,6 +376,8 @@ AuditSummary added_up(const std::vector<RebuiltLog>& logs) {
         total.qsos += s.qsos;
         total.at_least += s.at_least;
         total.repeated_serials += s.repeated_serials;
+        total.serials_not_fitting += s.serials_not_fitting;
+        total.unreadable_serials += s.unreadable_serials;
         total.out_of_order += s.out_of_order;
         for (const auto& [hours, count] : s.clocks_off) {
             total.clocks_off[hours] += count;

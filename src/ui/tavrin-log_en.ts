@@ -278,10 +278,6 @@ Click to open the folder.</translation>
         <translation>time off by %1 min</translation>
     </message>
     <message>
-        <source>notat ca %1</source>
-        <translation>logged as %1</translation>
-    </message>
-    <message>
         <source>notat %1</source>
         <translation>logged %1</translation>
     </message>
@@ -388,6 +384,82 @@ Click to open the folder.</translation>
     <message>
         <source>%1 de %2</source>
         <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Număr care nu se potrivește</source>
+        <translation>Serial that does not fit</translation>
+    </message>
+    <message>
+        <source>Număr ilizibil</source>
+        <translation>Unreadable serial</translation>
+    </message>
+    <message>
+        <source>notat ca %1; același locator %2</source>
+        <translation>logged as %1; same locator %2</translation>
+    </message>
+    <message>
+        <source>notat ca %1; ora se potrivește cu numerele %2</source>
+        <translation>logged as %1; time fits serials %2</translation>
+    </message>
+    <message>
+        <source>notat ca %1; ora se potrivește cu numărul %2</source>
+        <translation>logged as %1; time fits serial %2</translation>
+    </message>
+    <message>
+        <source>numerele din jurul orei: %1</source>
+        <translation>serials around its time: %1</translation>
+    </message>
+    <message>
+        <source>câmp gol</source>
+        <translation>empty field</translation>
+    </message>
+    <message>
+        <source>nu este număr: %1</source>
+        <translation>not a number: %1</translation>
+    </message>
+    <message>
+        <source>notat %1, greșeală în subpătrat</source>
+        <translation>logged %1, a typo in the sub-square</translation>
+    </message>
+    <message>
+        <source>, alt pătrat</source>
+        <translation>, another square</translation>
+    </message>
+    <message>
+        <source>, la fel la %1</source>
+        <translation>, the same at %1</translation>
+    </message>
+    <message>
+        <source>număr lăsat deoparte</source>
+        <translation>serial left out</translation>
+    </message>
+    <message>
+        <source>numere lăsate deoparte</source>
+        <translation>serials left out</translation>
+    </message>
+    <message>
+        <source>număr care nu se potrivește</source>
+        <translation>serial that does not fit</translation>
+    </message>
+    <message>
+        <source>numere care nu se potrivesc</source>
+        <translation>serials that do not fit</translation>
+    </message>
+    <message>
+        <source>număr ilizibil</source>
+        <translation>unreadable serial</translation>
+    </message>
+    <message>
+        <source>numere ilizibile</source>
+        <translation>unreadable serials</translation>
+    </message>
+    <message>
+        <source>stație</source>
+        <translation>station</translation>
+    </message>
+    <message>
+        <source>stații</source>
+        <translation>stations</translation>
     </message>
 </context>
 </TS>
