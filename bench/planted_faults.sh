@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Plants the faults real contests are full of around one station that handed in no log, then
-# rebuilds it and prints what the audit finds. On a contest from contest-gen:
+# rebuilds it and prints what the audit finds. On a clean contest from contest-gen (no noise):
 #   - one log's clock moved by an hour,
 #   - the station's call busted in one record of another log,
 #   - three logs that worked it removed,
@@ -21,8 +21,8 @@ cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OF
 cmake --build "$build" -j "$(nproc)" --target tavrin-log-cli contest-gen >/dev/null
 
 logs="$work/Logs"
-"$build/tools/contest-gen" --seed "$seed" --stations 300 --qsos 200 --missing 1 --out "$logs" \
-    >"$work/summary.txt"
+"$build/tools/contest-gen" --seed "$seed" --stations 300 --qsos 200 --missing 1 --noise off \
+    --out "$logs" >"$work/summary.txt"
 call="$(sed -n 's/^no log from \([^,/]*\).*/\1/p' "$work/summary.txt")"
 echo "Station without a log: $call ($(grep -c '' <(grep -l -i ";$call[;/]" "$logs"/*)) logs worked it)"
 

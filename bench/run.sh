@@ -4,7 +4,9 @@
 # on a warm file cache, then again over a quarter of the logs to show how the time grows. Then the
 # committee's batch (--all) beside one call, over the whole contest (where, as in a real contest,
 # a tenth of the stations, 330, sent no log) and over the quarter (where the other three quarters'
-# stations sent none too), with its peak memory and what one run per station would cost.
+# stations sent none too), with its peak memory and what one run per station would cost. Last, the
+# audit held against the truth of a contest with the mistakes of a real one: how many busted calls
+# and wrong QSOs it flags, and how many right ones.
 #
 # With TAVRIN_BENCH_BASELINE set to a git revision, that revision's tavrin-log-cli is built too
 # and timed beside today's on one call: what the changes since then cost.
@@ -25,16 +27,19 @@ fi
 build="$work/build-$(printf '%s' "$source_dir" | md5sum | cut -c1-8)"
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DBUILD_GUI=OFF >/dev/null
-cmake --build "$build" -j 2 --target tavrin-log-cli contest-gen >/dev/null
+cmake --build "$build" -j 2 --target tavrin-log-cli contest-gen audit-score >/dev/null
 cli="$build/src/tavrin-log-cli"
 generator="$build/tools/contest-gen"
+scorer="$build/tools/audit-score"
 
 full="$work/contest-3300x1050-seed1"
 if [ ! -f "$full/summary.txt" ] || [ "$generator" -nt "$full/summary.txt" ]; then
     echo "Generating the contest into $full ..."
     rm -rf "$full"
-    "$generator" --seed 1 --stations 3300 --qsos 1050 --missing-percent 10 --out "$full/Logs" \
-        >"$full.summary.tmp"
+    # A clean contest, without contest-gen's noise, so that the timings measure the tool; a tenth
+    # of its stations hand in no log, as in a real contest.
+    "$generator" --seed 1 --stations 3300 --qsos 1050 --missing-percent 10 --noise off \
+        --out "$full/Logs" >"$full.summary.tmp"
     mv "$full.summary.tmp" "$full/summary.txt"
 fi
 cat "$full/summary.txt"
@@ -148,3 +153,21 @@ awk -v tf="$(median full tavrin)" -v tq="$(median quarter tavrin)" -v bf="$bytes
     -v bq="$bytes_quarter" 'BEGIN {
         per_mb = (tf - tq) / (bf - bq) * 1e6; fixed = tq - per_mb * bq / 1e6
         printf "  tavrin-log-cli: %.1f ms + %.2f ms per MB\n", fixed * 1000, per_mb * 1000 }'
+
+# The audit against the truth: a contest with the mistakes of a real one at contest-gen's default
+# rates, shaped like a real contest in which most stations hand in no log (400 of 1,000), each of
+# those rebuilt and every finding scored against the truth contest-gen wrote.
+noisy="$work/contest-1000x300-seed1-noisy"
+if [ ! -f "$noisy/summary.txt" ] || [ "$generator" -nt "$noisy/summary.txt" ]; then
+    rm -rf "$noisy"
+    "$generator" --seed 1 --stations 1000 --qsos 300 --missing 400 --out "$noisy/Logs" \
+        --truth "$noisy/truth.csv" >"$noisy.summary.tmp"
+    mv "$noisy.summary.tmp" "$noisy/summary.txt"
+fi
+mapfile -t missing < <(sed -n 's/^no log from \([^,]*\),.*/\1/p' "$noisy/summary.txt")
+echo
+echo "The audit against the truth: ${#missing[@]} stations without a log rebuilt from" \
+    "$(find "$noisy/Logs" -type f | wc -l) logs with the noise of a real contest:"
+"$cli" --logs "$noisy/Logs" --out "$out/noisy" --report "$out/report.csv" \
+    --summary "$out/summary.csv" "${missing[@]}" >/dev/null
+"$scorer" "$noisy/truth.csv" "$out/report.csv" "$out/summary.csv" | sed 's/^/  /'

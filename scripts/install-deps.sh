@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the build and the tests need, only those that are missing.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev qt6-base-dev fonts-liberation librsvg2-bin "$@")
+packages=(cmake g++ make libgtest-dev qt6-base-dev qt6-l10n-tools python3 fonts-liberation
+    librsvg2-bin "$@")
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -60,14 +60,17 @@ capture() {
     import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2"
 }
 
-# shot OUT SCALE EXAMPLE CALL: the window after a run for CALL, on a copy of the example that a
-# home folder of its own holds, so that the window shows it as "~/Cupa Tavrin".
+# shot OUT SCALE EXAMPLE CALL [OPTION...]: the window after a run for CALL, on a copy of the
+# example that a home folder of its own holds, so that the window shows it as "~/Cupa Tavrin".
 shot() {
     local name="$1" scale="$2" example="$3" call="$4"
+    shift 4
     local home="$work/${name%.png}"
     mkdir "$home"
     cp -r "$work/$example" "$home/Cupa Tavrin"
-    HOME="$home" QT_SCALE_FACTOR="$scale" "$program" "$home/Cupa Tavrin" &
+    # Settings of its own too: no language chosen earlier by the user.
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_SCALE_FACTOR="$scale" \
+        "$program" "$@" "$home/Cupa Tavrin" &
     local pid=$!
     local id
     id="$(window_named "Tavrin Log")"
@@ -101,10 +104,11 @@ shot window-one-band.png 1 demo yo6xyz
 shot window-one-band-failure-150.png 1.5 demo-broken yo6xyz
 shot window-five-bands-failure.png 1 bands-broken yo9tvr
 shot window-five-bands-150.png 1.5 bands yo9tvr
+shot window-five-bands-failure-english.png 1 bands-broken yo9tvr --lang en
 
 # The question at start, in a folder without Logs: here a home folder, as from the menu.
 mkdir "$work/home"
-(cd "$work/home" && HOME="$work/home" exec "$program") &
+(cd "$work/home" && HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" exec "$program") &
 pid=$!
 capture "$(window_named "dosarul concursului")" "$out/folder-dialog.png"
 kill "$pid"

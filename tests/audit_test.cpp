@@ -180,6 +180,7 @@ TEST(Audit, BustedCallCandidatesCarryAMissingSerialAndNoLogOfTheirOwn) {
                         .date = "260502",
                         .time = "1417",
                         .received_serial = std::string(serial),
+                        .locator = "JO22KD",
                         .band = "144 MHZ"};
     };
     log.near_misses = {
@@ -216,6 +217,109 @@ TEST(Audit, NamesOtherLocatorsAndTheLogsHandedInTwiceThatFedIt) {
     EXPECT_EQ(duplicates[0].file, "d.edi");
     EXPECT_EQ(duplicates[0].logged, "b.edi");
     EXPECT_EQ(duplicates[0].worked, "B");
-    EXPECT_EQ(audit.summary.other_locators, 1U);
+    EXPECT_EQ(audit.summary.locator_typos, 1U);  // one station, one sub-square off
     EXPECT_EQ(audit.summary.duplicate_logs, 1U);
+}
+
+TEST(Audit, BustedCallNeedsTheLocatorOrATimeThatFits) {
+    // Serials 4 and 5 are missing; 3 was sent at 14:10 and 6 at 14:25.
+    struct Case {
+        std::string_view name;
+        std::string_view locator;
+        std::string_view time;
+        std::string_view second_logger;  // another station that logged the same call alike
+        bool candidate;
+    };
+    const Case cases[] = {
+        {"the missing station's locator", "jo22kd ", "1417", "", true},
+        {"a locator one sub-square off", "JO22KC", "1417", "", false},
+        {"no locator, a time between serials 3 and 6", "", "1431", "", true},
+        {"no locator, a time long after serial 6", "", "1620", "", false},
+        {"a neighbour in the same square that two stations logged", "JO22KD", "1417", "OK2BB",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogFixture log;
+        log.steady(1, 3).steady(6, 8, 14 * 60 + 25);
+        for (const std::string_view station : {std::string_view("OK1AA"), c.second_logger}) {
+            if (!station.empty()) {
+                log.near_misses.push_back({.origin = {.file = 2, .line = 7},
+                                           .logged_call = "PA1ABX",
+                                           .station = std::string(station),
+                                           .date = "260502",
+                                           .time = std::string(c.time),
+                                           .received_serial = "004",
+                                           .locator = std::string(c.locator),
+                                           .band = "144 MHZ"});
+            }
+        }
+        const std::vector<Finding> busted = of_kind(log.audit(), FindingKind::busted_call);
+        ASSERT_EQ(busted.size(), c.candidate ? 1U : 0U);
+        if (!c.candidate) {
+            continue;
+        }
+        if (c.locator.empty()) {
+            EXPECT_EQ(busted[0].around, (SerialRange{.first = 3, .last = 6}));
+        } else {
+            EXPECT_EQ(busted[0].locator, "JO22KD");
+        }
+    }
+}
+
+TEST(Audit, SerialsThatCannotBeReadOrDoNotFitAreNamedAndLeftOutOfCoverage) {
+    struct Case {
+        std::string_view name;
+        std::string_view serial;
+        std::string_view when;
+        FindingKind kind;
+    };
+    // Serials 1 to 20 were sent five minutes apart from 14:00 to 15:35.
+    const Case cases[] = {
+        {"a digit added, at serial 5's time", "905", "260502 1420",
+         FindingKind::serial_does_not_fit},
+        {"a digit added to the last serial, its time fitting", "210", "260502 1540",
+         FindingKind::serial_does_not_fit},
+        {"an empty serial", "", "260502 1420", FindingKind::unreadable_serial},
+        {"a serial that is no number", "2O", "260502 1420", FindingKind::unreadable_serial},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogFixture log;
+        log.steady(1, 20);
+        log.qso(c.serial, c.when, "TYPO");
+        const LogAudit audit = log.audit();
+        const std::vector<Finding> found = of_kind(audit, c.kind);
+        ASSERT_EQ(found.size(), 1U);
+        EXPECT_EQ(found[0].worked, "TYPO");
+        EXPECT_TRUE(of_kind(audit, FindingKind::out_of_order).empty());
+        const Finding& coverage = audit.findings.front();
+        EXPECT_EQ(coverage.serial, 20U);
+        EXPECT_TRUE(coverage.missing.empty());
+        EXPECT_EQ(coverage.found, 20U);
+        EXPECT_EQ(audit.summary.at_least, 21U);  // the QSO is there, whatever its serial
+        if (c.kind == FindingKind::unreadable_serial) {
+            EXPECT_EQ(found[0].logged, c.serial);
+            EXPECT_EQ(audit.summary.unreadable_serials, 1U);
+        } else {
+            EXPECT_EQ(coverage.left_out, 1U);
+            EXPECT_EQ(audit.summary.serials_not_fitting, 1U);
+        }
+    }
+}
+
+TEST(Audit, OtherLocatorsAreEvidenceOnlyBeyondTheSquareOrLoggedAlike) {
+    LogFixture log;
+    log.qso("1", "260502 1400", "A").qso("2", "260502 1405", "B", "JO22KC");  // a typo
+    log.qso("3", "260502 1410", "C", "JO21KD");                               // another square
+    log.qso("4", "260502 1415", "D", "JO22LD").qso("5", "260502 1420", "E", "JO22LD");  // alike
+    const LogAudit audit = log.audit();
+    const std::vector<Finding> locators = of_kind(audit, FindingKind::locator);
+    ASSERT_EQ(locators.size(), 4U);
+    EXPECT_TRUE(is_locator_typo(locators[0]));
+    EXPECT_TRUE(locators[1].other_square);
+    EXPECT_EQ(locators[2].logged_alike, 2U);
+    EXPECT_FALSE(is_locator_typo(locators[2]));
+    EXPECT_EQ(audit.summary.other_locators, 3U);
+    EXPECT_EQ(audit.summary.locator_typos, 1U);
 }

@@ -100,8 +100,7 @@ TEST(TavrinLogCli, RebuildsEachCallLikeAClickAndSaysWhatItWrote) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out,
               "PA1ABC: 4 QSOs, wrote PA1ABC.txt\n"
-              "  PA1ABC.txt: 4 of at least 105 QSOs found; 2 out of order (1 clock off by 17 h), "
-              "1 other locator\n"
+              "  PA1ABC.txt: 4 of at least 105 QSOs found; 2 out of order\n"
               "DL9ZZZ: 0 QSOs, no log written\n");
     EXPECT_EQ(result.err, "");  // no progress: standard error is no terminal here
     EXPECT_EQ(read_file(temp.path() / "PA1ABC.txt"), read_file(kRealisticContest / "PA1ABC.txt"));
@@ -226,8 +225,11 @@ TEST(TavrinLogCli, RebuildsEveryStationWithoutALogAndWritesTheCommitteesTables) 
               (std::vector<std::string>{"OK3CX.txt", "OK9ZZ.txt"}));
     const std::string summary = read_file(temp.path() / "s.csv");
     EXPECT_TRUE(summary.starts_with("call,band,log,qsos,confirming_logs,")) << summary;
+    EXPECT_NE(summary.find(",note,serials_not_fitting,unreadable_serials,locator_typos\r\n"),
+              std::string::npos)
+        << summary;
     EXPECT_NE(summary.find("\r\nOK3CX,144,OK3CX.txt,2,2,260502 1410,260502 1420,6,4,0,0,0,0,0,0,"
-                           "\"one edit from OK3CC, which handed in a log\"\r\n"),
+                           "\"one edit from OK3CC, which handed in a log\",0,0,0\r\n"),
               std::string::npos)
         << summary;
     EXPECT_NE(summary.find("\r\nOK9ZZ,144,OK9ZZ.txt,2,2,260502 1400,260502 1415,3,1,"),

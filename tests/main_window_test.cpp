@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "ui/language.h"
 #include "window_fixture.h"
 
 class MainWindowTest : public QObject {
@@ -33,6 +35,7 @@ private slots:
     void run_without_logs_leaves_the_bar_and_says_why();
     void failure_shows_a_red_note_with_details_data();
     void failure_shows_a_red_note_with_details();
+    void speaks_english_from_its_context_menu();
     void closing_the_window_ends_the_program();
 };
 
@@ -295,6 +298,70 @@ void MainWindowTest::failure_shows_a_red_note_with_details() {
     QVERIFY(shows_whole(window, label));
     QVERIFY2(label->toolTip().split(u'\n').contains(detail), qPrintable(label->toolTip()));
     QVERIFY(draws_colour(label, QColor("red")));
+}
+
+void MainWindowTest::speaks_english_from_its_context_menu() {
+    const QTemporaryDir settings;
+    QVERIFY(settings.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    ContestFolder folder;
+    folder.write("Logs/dl1aaa.edi", station_log("DL1AAA", "144 MHz", {.serial = "001"}));
+    folder.write("Logs/citeste.txt", "Logurile de la concurs, primite pe e-mail.\n");
+    FakeDesktop desktop;
+    MainWindow window(folder.fs_path(), desktop.hooks());
+    window.show();
+    run(window, "pa1abc");
+
+    const auto shown = [&window] {
+        QStringList texts;
+        for (const char* name : {"caption_label", "status_label", "audit_label", "notice_label"}) {
+            texts << child<QLabel>(window, name)->text();
+        }
+        const QList<QLabel*> written = child<QWidget>(window, "written_panel")
+                                           ->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        texts << child<QPushButton>(window, "run_button")->text()
+              << child<QAction>(window, "choose_folder_action")->text()
+              << child<QLabel>(window, "folder_label")->text().section(u'<', 0, 0)
+              << written.front()->text()
+              << QTextDocumentFragment::fromHtml(written.back()->text()).toPlainText();
+        return texts;
+    };
+    const QStringList romanian = shown();
+    QCOMPARE(romanian,
+             QStringList({" Log lipsa:", "( 1 qso )", "1 qso găsit din cel puțin 1",
+                          "1 fișier nu este log de concurs", " Extrage qso-urile",
+                          "Alege dosarul concursului…", "dosar:", "scris:", "deschide dosarul"}));
+    auto* english = child<QAction>(window, "english_action");
+    auto* romanian_action = child<QAction>(window, "romanian_action");
+    QVERIFY(window.actions().contains(english) && window.actions().contains(romanian_action));
+    QVERIFY(romanian_action->isChecked());
+
+    english->trigger();
+    QCOMPARE(shown(), QStringList({" Missing log:", "( 1 QSO )", "1 QSO found of at least 1",
+                                   "1 file is no contest log", " Extract the QSOs",
+                                   "Choose the contest's folder…",
+                                   "folder:", "written:", "open the folder"}));
+    QVERIFY(english->isChecked() && !romanian_action->isChecked());
+    QCOMPARE(remembered_language(), Language::english);
+    QVERIFY(child<QLabel>(window, "failure_label")->isHidden());
+    check_nothing_hidden_or_overlapping(window);
+    window.resize(1, 1);
+    check_nothing_hidden_or_overlapping(window);
+
+    romanian_action->trigger();
+    QCOMPARE(shown(), romanian);
+    QCOMPARE(remembered_language(), Language::romanian);
+
+    // Settings that cannot be written: the texts turn English all the same, and a note says the
+    // choice will not last.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path("Logs/dl1aaa.edi"));
+    english->trigger();
+    QCOMPARE(child<QLabel>(window, "caption_label")->text(), QStringLiteral(" Missing log:"));
+    QCOMPARE(child<QLabel>(window, "failure_label")->text(),
+             QStringLiteral("the language chosen could not be kept for the next start"));
+    romanian_action->trigger();
+    QCOMPARE(child<QLabel>(window, "failure_label")->text(),
+             QStringLiteral("limba aleasă nu a putut fi păstrată pentru pornirea următoare"));
 }
 
 void MainWindowTest::closing_the_window_ends_the_program() {

@@ -111,6 +111,7 @@ ScanResult reference_scan(const fs::path& folder, const MissingCall& call) {
                      .date = date.size() > 6 ? date.substr(date.size() - 6) : date,
                      .time = field(qso_field::kTime),
                      .received_serial = serial,
+                     .locator = field(qso_field::kLocator),
                      .band = file_band.value_or("")});
             }
         });
@@ -175,14 +176,19 @@ std::string visible(std::string_view text) {
 TEST(ScanFastPath, MatchesThePlainReadingOnAGeneratedContest) {
     TempFolder temp;
     std::vector<std::string> calls;
-    const ContestSummary summary = generate_contest(
-        {.seed = 7, .stations = 60, .qsos_per_log = 40, .missing = 2, .bands = {"144", "432"}},
-        [&](const GeneratedLog& log) {
-            temp.write(fs::path("Logs") / log.file_name, log.text);
-            const auto call_start = log.text.find("PCall=") + 6;
-            const auto call_end = log.text.find_first_of("\r\n", call_start);
-            calls.push_back(log.text.substr(call_start, call_end - call_start));
-        });
+    const ContestSummary summary =
+        generate_contest({.seed = 7,
+                          .stations = 60,
+                          .qsos_per_log = 40,
+                          .missing = 2,
+                          .bands = {"144", "432"},
+                          .noise = NoiseRates{}},
+                         [&](const GeneratedLog& log) {
+                             temp.write(fs::path("Logs") / log.file_name, log.text);
+                             const auto call_start = log.text.find("PCall=") + 6;
+                             const auto call_end = log.text.find_first_of("\r\n", call_start);
+                             calls.push_back(log.text.substr(call_start, call_end - call_start));
+                         });
     ASSERT_EQ(summary.missing.size(), 2U);
     ASSERT_GT(summary.missing[0].worked, 0U);
     for (const MissingStation& station : summary.missing) {

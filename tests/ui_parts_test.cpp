@@ -4,6 +4,8 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -14,6 +16,7 @@
 #include "files/file_io.h"
 #include "rebuild/run.h"
 #include "ui/contest_folder.h"
+#include "ui/language.h"
 #include "ui/outcome_text.h"
 #include "ui/start_arguments.h"
 #include "ui/toolkit_texts.h"
@@ -30,6 +33,10 @@ private slots:
     void sums_up_the_audit_of_the_logs_rebuilt();
     void names_own_logs_and_files_that_are_no_log();
     void puts_qts_own_texts_in_romanian();
+    void reads_the_language_asked_for_data();
+    void reads_the_language_asked_for();
+    void keeps_the_language_chosen();
+    void speaks_english_on_request();
 };
 
 void UiPartsTest::reads_the_start_arguments_data() {
@@ -148,6 +155,23 @@ void UiPartsTest::words_each_finding_in_romanian() {
     minutes_late.offset_minutes = 25;
     Finding busted = finding_of(FindingKind::busted_call);
     busted.logged = "PA1ACB";
+    busted.locator = "JO22KD";
+    Finding busted_in_time = finding_of(FindingKind::busted_call);
+    busted_in_time.logged = "PA1ACB";
+    busted_in_time.around = SerialRange{.first = 11, .last = 14};
+    Finding not_fitting = finding_of(FindingKind::serial_does_not_fit);
+    not_fitting.serial = 912;
+    not_fitting.around = SerialRange{.first = 11, .last = 12};
+    Finding empty = finding_of(FindingKind::unreadable_serial);
+    empty.serial.reset();
+    Finding letters = empty;
+    letters.logged = "1O";
+    Finding elsewhere = finding_of(FindingKind::locator);
+    elsewhere.logged = "JO21KC";
+    elsewhere.other_square = true;
+    elsewhere.logged_alike = 3;
+    Finding left_out = coverage(61, 61, {});
+    left_out.left_out = 1;
     Finding locator = finding_of(FindingKind::locator);
     locator.logged = "JO22KC";
     locator.time = "2605 2355";     // not the usual form: shown as it is
@@ -172,6 +196,8 @@ void UiPartsTest::words_each_finding_in_romanian() {
         {.finding = coverage(5, 4, {{.first = 3, .last = 3}}),
          .text = "Numerele trimise 1-5: 4 găsite, lipsește 1 (3)"},
         {.finding = coverage(61, 61, {}), .text = "Numerele trimise 1-61: toate găsite"},
+        {.finding = left_out,
+         .text = "Numerele trimise 1-61: toate găsite; 1 număr lăsat deoparte"},
         {.finding = coverage(std::nullopt, 0, {}), .text = "Niciun număr trimis nu se poate citi"},
         {.finding = coverage(27, 14, thirteen_gaps),
          .text = "Numerele trimise 1-27: 14 găsite, lipsesc 13 (2, 4, 6, 8, 10, 12, 14, 16, 18, "
@@ -187,10 +213,24 @@ void UiPartsTest::words_each_finding_in_romanian() {
                  "ora decalată cu +25 min"},
         {.finding = busted,
          .text = "Indicativ greșit de verificat, nr. 12: DL1XYZ la 02.05.26 23:55 (dl1xyz.edi, "
-                 "rândul 7); notat ca PA1ACB"},
+                 "rândul 7); notat ca PA1ACB; același locator JO22KD"},
+        {.finding = busted_in_time,
+         .text = "Indicativ greșit de verificat, nr. 12: DL1XYZ la 02.05.26 23:55 (dl1xyz.edi, "
+                 "rândul 7); notat ca PA1ACB; ora se potrivește cu numerele 11-14"},
+        {.finding = not_fitting,
+         .text = "Număr care nu se potrivește, nr. 912: DL1XYZ la 02.05.26 23:55 (dl1xyz.edi, "
+                 "rândul 7); numerele din jurul orei: 11-12"},
+        {.finding = empty,
+         .text = "Număr ilizibil: DL1XYZ la 02.05.26 23:55 (dl1xyz.edi, rândul 7); câmp gol"},
+        {.finding = letters,
+         .text = "Număr ilizibil: DL1XYZ la 02.05.26 23:55 (dl1xyz.edi, rândul 7); nu este "
+                 "număr: 1O"},
         {.finding = locator,
          .text = "Locator diferit, nr. 12: DL1XYZ la 2605 2355 (dl1xyz%2.edi, rândul 7); "
-                 "notat JO22KC"},
+                 "notat JO22KC, greșeală în subpătrat"},
+        {.finding = elsewhere,
+         .text = "Locator diferit, nr. 12: DL1XYZ la 02.05.26 23:55 (dl1xyz.edi, rândul 7); "
+                 "notat JO21KC, alt pătrat, la fel la 3 stații"},
         {.finding = duplicate,
          .text = "Log trimis de două ori: DL1XYZ (dl1xyz.edi); aceeași stație și bandă ca "
                  "dl1xyz-copie.edi"},
@@ -204,6 +244,8 @@ void UiPartsTest::sums_up_the_audit_of_the_logs_rebuilt() {
     const AuditSummary clean = counts(3, 3);
     AuditSummary doubtful = counts(57, 61);
     doubtful.repeated_serials = 2;
+    doubtful.serials_not_fitting = 1;
+    doubtful.unreadable_serials = 2;
     doubtful.out_of_order = 20;
     doubtful.clocks_off = {{1, 2}, {24, 1}};
     doubtful.busted_calls = 1;
@@ -228,7 +270,8 @@ void UiPartsTest::sums_up_the_audit_of_the_logs_rebuilt() {
          .text = "3 qso-uri găsite din cel puțin 3",
          .details = "PA1ABC.txt: 3 qso-uri găsite din cel puțin 3"},
         {.logs = {rebuilt("PA1ABC.txt", doubtful)},
-         .text = "57 de qso-uri găsite din cel puțin 61; 2 numere repetate, 20 în afara ordinii "
+         .text = "57 de qso-uri găsite din cel puțin 61; 2 numere repetate, 1 număr care nu se "
+                 "potrivește, 2 numere ilizibile, 20 în afara ordinii "
                  "(2 ceasuri decalate cu 1 h, 1 ceas decalat cu 24 h), 1 indicativ greșit de "
                  "verificat, 21 de locatoare diferite, 1 log trimis de două ori",
          .details = "PA1ABC.txt: 57 de qso-uri găsite din cel puțin 61"},
@@ -314,6 +357,140 @@ void UiPartsTest::puts_qts_own_texts_in_romanian() {
     QFileSystemModel folders;
     QCOMPARE(folders.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nume"));
     QVERIFY(QApplication::removeTranslator(&texts));
+}
+
+void UiPartsTest::reads_the_language_asked_for_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("language");  // its code; empty for none
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("none") << QStringList{"contest"} << ""
+                          << "contest"
+                          << "";
+    QTest::newRow("English") << QStringList{"--lang", "en", "contest"} << "en"
+                             << "contest"
+                             << "";
+    QTest::newRow("joined, after the folder") << QStringList{"contest", "--lang=ro"} << "ro"
+                                              << "contest"
+                                              << "";
+    QTest::newRow("no language after it") << QStringList{"--lang"} << ""
+                                          << ""
+                                          << "--lang needs a language: ro or en";
+    QTest::newRow("the folder is no language") << QStringList{"--lang", "contest"} << ""
+                                               << ""
+                                               << "unknown language contest: ro or en";
+    QTest::newRow("unknown language") << QStringList{"--lang=de"} << ""
+                                      << ""
+                                      << "unknown language de: ro or en";
+}
+
+void UiPartsTest::reads_the_language_asked_for() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, language);
+    QFETCH(QString, folder);
+    QFETCH(QString, error);
+    const StartArguments start = parse_start_arguments(arguments);
+    QCOMPARE(start.error, error);
+    QCOMPARE(start.language ? code_of(*start.language) : QString(), language);
+    if (error.isEmpty()) {
+        QCOMPARE(start.folder, folder);
+    }
+}
+
+void UiPartsTest::keeps_the_language_chosen() {
+    const QTemporaryDir settings;
+    QVERIFY(settings.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    const QString file = settings.filePath("tavrin-log/tavrin-log.ini");
+
+    QCOMPARE(remembered_language(), Language::romanian);
+    QVERIFY(remember_language(Language::english));
+    QCOMPARE(remembered_language(), Language::english);
+    QVERIFY(QFile::exists(file));
+    QVERIFY(remember_language(Language::romanian));
+    QCOMPARE(remembered_language(), Language::romanian);
+
+    // A setting edited by hand into a language the window does not speak.
+    QSettings(file, QSettings::IniFormat).setValue("window/language", "de");
+    QCOMPARE(remembered_language(), Language::romanian);
+
+    // The settings' folder is taken by a file: the choice cannot be kept, and says so.
+    QFile blocker(settings.filePath("blocked"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, blocker.fileName());
+    QVERIFY(!remember_language(Language::english));
+    QCOMPARE(remembered_language(), Language::romanian);
+}
+
+// The same outcome, finding and Qt's own menu in each language, and back.
+void UiPartsTest::speaks_english_on_request() {
+    RunOutcome outcome;
+    outcome.unreadable = {{.path = "/contest/Logs", .reason = "No such file or directory"}};
+    for (int i = 0; i < 20; ++i) {
+        outcome.unreadable.push_back(
+            {.path = "/contest/Logs/" + std::to_string(i) + ".edi", .reason = "Permission denied"});
+    }
+    outcome.unwritten = {{.path = "/contest/PA1ABC.txt", .reason = "Stale file handle"}};
+    AuditSummary summary = counts(57, 61);
+    summary.out_of_order = 2;
+    summary.clocks_off = {{1, 2}};
+    summary.other_locators = 21;
+    summary.serials_not_fitting = 1;
+    outcome.logs = {rebuilt("PA1ABC_144.txt", summary), rebuilt("PA1ABC_432.txt", counts(1, 1))};
+    outcome.own_logs = {"/contest/Logs/pa1abc.edi"};
+    outcome.not_logs = {"/contest/Logs/poza.jpg"};
+    Finding busted = finding_of(FindingKind::busted_call);
+    busted.logged = "PA1ACB";
+    busted.locator = "JO22KD";
+
+    const auto texts = [&] {
+        const Note failure = failure_note(outcome, "/contest");
+        QLineEdit entry;
+        const std::unique_ptr<QMenu> menu(entry.createStandardContextMenu());
+        return QStringList{
+            failure.text,
+            romanian_reason(std::generic_category().message(EACCES)),
+            failure.details.section(u'\n', -1),
+            audit_note(outcome).text,
+            notice_note(outcome, "PA1ABC", "/contest").text,
+            finding_text(coverage(61, 57, {{.first = 3, .last = 5}, {.first = 9, .last = 9}})),
+            finding_text(busted),
+            menu->actions().front()->text().section(u'\t', 0, 0)};  // without the shortcut
+    };
+    const QStringList romanian = {
+        "dosarul Logs lipsește; 20 de fișiere necitite; nu s-a putut scrie PA1ABC.txt",
+        "acces refuzat",
+        "PA1ABC.txt: eroare de sistem: Stale file handle",
+        "în cele 2 loguri: 58 de qso-uri găsite din cel puțin 62; 1 număr care nu se potrivește, 2 "
+        "în afara ordinii (2 ceasuri decalate cu 1 h), 21 de locatoare diferite",
+        "PA1ABC și-a trimis propriul log; 1 fișier nu este log de concurs",
+        "Numerele trimise 1-61: 57 găsite, lipsesc 4 (3-5, 9)",
+        "Indicativ greșit de verificat, nr. 12: DL1XYZ la 02.05.26 23:55 (dl1xyz.edi, rândul 7); "
+        "notat ca PA1ACB; același locator JO22KD",
+        "&Anulează"};
+    const QStringList english = {
+        "the Logs folder is missing; 20 files not read; PA1ABC.txt could not be written",
+        "access denied",
+        "PA1ABC.txt: system error: Stale file handle",
+        "in the 2 logs: 58 QSOs found of at least 62; 1 serial that does not fit, 2 out of order "
+        "(2 "
+        "clocks off by 1 h), 21 other locators",
+        "PA1ABC handed in its own log; 1 file is no contest log",
+        "Serials sent 1-61: 57 found, 4 missing (3-5, 9)",
+        "Busted call to check, no. 12: DL1XYZ at 02.05.26 23:55 (dl1xyz.edi, line 7); logged as "
+        "PA1ACB; same locator JO22KD",
+        "&Undo"};
+
+    QVERIFY(use_language(Language::romanian));
+    QCOMPARE(texts(), romanian);
+    QVERIFY(use_language(Language::english));
+    QCOMPARE(language_in_use(), Language::english);
+    QCOMPARE(texts(), english);
+    QVERIFY(use_language(Language::romanian));
+    QCOMPARE(language_in_use(), Language::romanian);
+    QCOMPARE(texts(), romanian);
 }
 
 QTEST_MAIN(UiPartsTest)

@@ -205,7 +205,7 @@ void WindowFolderTest::sums_up_the_audit_and_names_what_is_no_failure() {
          .notice = "",
          .notice_tip = ""},
         // Serial 5 is missing: DL1EEE logged it with a busted call. DL1CCC's clock runs an hour
-        // ahead, DL1FFF logged another locator, and a stray note lies among the logs.
+        // ahead, DL1FFF logged a locator in another square, and a stray note lies among the logs.
         {.name = "findings",
          .files = {{"Logs/dl1aaa.edi",
                     station_log("DL1AAA", "144 MHz", {.time = "1400", .serial = "001"})},
@@ -220,7 +220,7 @@ void WindowFolderTest::sums_up_the_audit_and_names_what_is_no_failure() {
                                 {.call = "PA1ACB", .time = "1440", .serial = "005"})},
                    {"Logs/dl1fff.edi",
                     station_log("DL1FFF", "144 MHz",
-                                {.time = "1450", .serial = "006", .locator = "JO22KC"})},
+                                {.time = "1450", .serial = "006", .locator = "JO33KC"})},
                    {"Logs/citeste.txt", "Logurile de la concurs, primite pe e-mail.\n"}},
          .status = "( 5 qso )",
          .audit = "5 qso-uri găsite din cel puțin 6; 1 în afara ordinii (1 ceas decalat cu 1 h), "
@@ -230,9 +230,9 @@ void WindowFolderTest::sums_up_the_audit_and_names_what_is_no_failure() {
                       "  În afara ordinii, nr. 3: DL1CCC la 02.05.26 15:20 (dl1ccc.edi, rândul "
                       "7); ceas decalat cu +1 h\n"
                       "  Indicativ greșit de verificat, nr. 5: DL1EEE la 02.05.26 14:40 "
-                      "(dl1eee.edi, rândul 7); notat ca PA1ACB\n"
+                      "(dl1eee.edi, rândul 7); notat ca PA1ACB; același locator JO22KD\n"
                       "  Locator diferit, nr. 6: DL1FFF la 02.05.26 14:50 (dl1fff.edi, rândul 7); "
-                      "notat JO22KC",
+                      "notat JO33KC, alt pătrat",
          .notice = "1 fișier nu este log de concurs",
          .notice_tip = "Logs/citeste.txt: nu este log de concurs (nici rând PCall=, nici rând de "
                        "qso)"},

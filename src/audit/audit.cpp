@@ -53,11 +53,17 @@ AuditSummary summarize(const AuditInput& input, const std::vector<Finding>& find
                     ++summary.clocks_off[std::abs(finding.offset_minutes) / 60];
                 }
                 break;
+            case FindingKind::serial_does_not_fit:
+                ++summary.serials_not_fitting;
+                break;
+            case FindingKind::unreadable_serial:
+                ++summary.unreadable_serials;
+                break;
             case FindingKind::busted_call:
                 ++summary.busted_calls;
                 break;
             case FindingKind::locator:
-                ++summary.other_locators;
+                ++(is_locator_typo(finding) ? summary.locator_typos : summary.other_locators);
                 break;
             case FindingKind::duplicate_log:
                 ++summary.duplicate_logs;
@@ -76,11 +82,14 @@ LogAudit audit_log(const AuditInput& input) {
     const auto append = [&findings](std::vector<Finding> more) {
         std::move(more.begin(), more.end(), std::back_inserter(findings));
     };
-    findings.push_back(coverage_of(input));
+    SerialTimes judged = serial_times(input);
+    findings.push_back(coverage_of(input, judged.fits));
     const std::vector<SerialRange> missing = findings.front().missing;
+    append(unreadable_serials(input));
+    append(std::move(judged.not_fitting));
     append(repeated_serials(input));
-    append(out_of_order(input));
-    append(busted_calls(input, missing));
+    append(std::move(judged.out_of_order));
+    append(busted_calls(input, missing, judged.agreeing));
     append(other_locators(input));
     append(duplicate_logs(input));
     audit.summary = summarize(input, findings);

@@ -4,14 +4,36 @@
 
 #include "audit/audit.h"
 
-// The audit's checks, each over the whole log. The serials missing from the log come from
-// coverage_of and feed busted_calls.
+// The audit's checks, each over the whole log. Serials and times are judged together first: the
+// serials that fit feed the coverage, and the coverage's missing serials and the records that
+// agree feed busted_calls.
 
-[[nodiscard]] Finding coverage_of(const AuditInput& input);
+// Two stations' clocks rarely agree to the minute: a time may stray this far outside the times
+// its serial's neighbours bound before it is doubted.
+inline constexpr std::int64_t kToleranceMinutes = 10;
+
+// A record whose serial and time both read.
+struct TimedQso {
+    std::uint32_t serial = 0;
+    std::int64_t minutes = 0;
+    std::size_t record = 0;
+};
+
+// The records' serials and times judged together.
+struct SerialTimes {
+    std::vector<TimedQso> agreeing;  // in serial order, their times rising with their serials
+    std::vector<Finding> out_of_order;
+    std::vector<Finding> not_fitting;  // serial_does_not_fit
+    std::vector<bool> fits;            // for each record: false for a serial that does not fit
+};
+
+[[nodiscard]] SerialTimes serial_times(const AuditInput& input);
+[[nodiscard]] Finding coverage_of(const AuditInput& input, const std::vector<bool>& fits);
+[[nodiscard]] std::vector<Finding> unreadable_serials(const AuditInput& input);
 [[nodiscard]] std::vector<Finding> repeated_serials(const AuditInput& input);
-[[nodiscard]] std::vector<Finding> out_of_order(const AuditInput& input);
 [[nodiscard]] std::vector<Finding> busted_calls(const AuditInput& input,
-                                                const std::vector<SerialRange>& missing);
+                                                const std::vector<SerialRange>& missing,
+                                                const std::vector<TimedQso>& agreeing);
 [[nodiscard]] std::vector<Finding> other_locators(const AuditInput& input);
 [[nodiscard]] std::vector<Finding> duplicate_logs(const AuditInput& input);
 

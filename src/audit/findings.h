@@ -13,6 +13,8 @@ enum class FindingKind {
     coverage,
     repeated_serial,
     out_of_order,
+    serial_does_not_fit,
+    unreadable_serial,
     busted_call,
     locator,
     duplicate_log
@@ -36,10 +38,11 @@ struct Finding {
     std::uint32_t line = 0;  // the record's 1-based line in it; 0 for none
 
     // Coverage: how many distinct serials were found, and which of 1..highest were not, as ranges
-    // and counted.
+    // and counted; the records left out because their serials do not fit.
     std::size_t found = 0;
     std::vector<SerialRange> missing;
     std::size_t missing_count = 0;
+    std::size_t left_out = 0;
     // Repeated serial: the other stations whose records carry the same serial.
     std::vector<std::string> others;
     // Out of order: how far the record's time seems off, in minutes; a whole number of hours
@@ -47,7 +50,16 @@ struct Finding {
     std::int64_t offset_minutes = 0;
     bool whole_hours = false;
     // Busted call: the call as logged. Locator: the locator logged. Duplicate log: the other file.
+    // Unreadable serial: the serial field as written.
     std::string logged;
+    // Busted call: its evidence, the missing station's locator logged with it, or, with no locator,
+    // the found serials whose times bound its time. Serial does not fit: the found serials around
+    // its time.
+    std::string locator;
+    std::optional<SerialRange> around;
+    // Locator: how many stations logged that locator, and whether it lies in another square.
+    std::size_t logged_alike = 0;
+    bool other_square = false;
     // Duplicate log: how many serials the two copies hold differently, and the file whose records
     // were taken for them; 0 and "" for an identical copy.
     std::size_t differing = 0;
@@ -55,6 +67,13 @@ struct Finding {
 
     friend bool operator==(const Finding&, const Finding&) = default;
 };
+
+// A locator finding that is no evidence: one station's slip in the sub-square of the log's
+// locator.
+[[nodiscard]] inline bool is_locator_typo(const Finding& finding) {
+    return finding.kind == FindingKind::locator && !finding.other_square &&
+           finding.logged_alike < 2;
+}
 
 // The findings of one log counted up, for a one-line summary and the committee's table.
 struct AuditSummary {
@@ -69,8 +88,11 @@ struct AuditSummary {
     std::size_t out_of_order = 0;
     std::map<std::int64_t, std::size_t> clocks_off;  // records off by whole hours, by hours (> 0)
     std::size_t busted_calls = 0;
-    std::size_t other_locators = 0;
+    std::size_t other_locators = 0;  // locators that are evidence: another square, or logged alike
     std::size_t duplicate_logs = 0;
+    std::size_t serials_not_fitting = 0;  // left out of the highest serial and the coverage
+    std::size_t unreadable_serials = 0;
+    std::size_t locator_typos = 0;  // one station's slip in the sub-square
 
     friend bool operator==(const AuditSummary&, const AuditSummary&) = default;
 };

@@ -5,15 +5,18 @@
 #include "audit/checks.h"
 #include "audit/qso_time.h"
 
-Finding coverage_of(const AuditInput& input) {
+Finding coverage_of(const AuditInput& input, const std::vector<bool>& fits) {
+    Finding coverage;
+    coverage.kind = FindingKind::coverage;
     std::set<std::uint32_t> found;
-    for (const QsoRecord& record : input.records) {
-        if (const auto serial = serial_number(record.field(qso_field::kSentNumber))) {
+    for (std::size_t i = 0; i < input.records.size(); ++i) {
+        if (!fits[i]) {
+            ++coverage.left_out;
+        } else if (const auto serial =
+                       serial_number(input.records[i].field(qso_field::kSentNumber))) {
             found.insert(*serial);
         }
     }
-    Finding coverage;
-    coverage.kind = FindingKind::coverage;
     coverage.found = found.size();
     if (found.empty()) {
         return coverage;
@@ -30,6 +33,19 @@ Finding coverage_of(const AuditInput& input) {
         next = std::max(next, serial + 1);
     }
     return coverage;
+}
+
+std::vector<Finding> unreadable_serials(const AuditInput& input) {
+    std::vector<Finding> findings;
+    for (std::size_t i = 0; i < input.records.size(); ++i) {
+        const std::string_view serial = input.records[i].field(qso_field::kSentNumber);
+        if (!serial_number(serial)) {
+            Finding finding = finding_about(input, i, FindingKind::unreadable_serial);
+            finding.logged = serial;
+            findings.push_back(std::move(finding));
+        }
+    }
+    return findings;
 }
 
 std::vector<Finding> repeated_serials(const AuditInput& input) {

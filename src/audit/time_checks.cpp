@@ -7,17 +7,15 @@
 
 namespace {
 
-// A record's time may stray this far outside its serial neighbours' times before it is doubted:
-// two stations' clocks rarely agree to the minute.
-constexpr std::int64_t kToleranceMinutes = 10;
 // An offset this close to a whole number of hours is a clock in another time zone or a wrong date.
 constexpr std::int64_t kWholeHourSlack = 15;
-
-struct TimedQso {
-    std::uint32_t serial = 0;
-    std::int64_t minutes = 0;
-    std::size_t record = 0;
-};
+// The clocks that loggers get wrong: local time or summer time instead of UTC, up to 3 hours
+// either way in Europe, or the wrong day. Any other whole number of hours is no clock.
+constexpr std::int64_t kMostClockHours = 3;
+constexpr std::int64_t kDayHours = 24;
+// No VHF station keeps up more than 3 QSOs a minute, 180 an hour: well above the best
+// multi-operator stations' peak hour in the largest contests.
+constexpr std::int64_t kMostQsosPerMinute = 3;
 
 // The positions in `qsos` of one longest run whose times never fall: the records that agree with
 // each other. Any record outside it is compared with its nearest neighbours inside it, so that one
@@ -45,6 +43,15 @@ std::vector<bool> agreeing_records(const std::vector<TimedQso>& qsos) {
     return agreeing;
 }
 
+// True when the station could not have worked from `low`'s serial to `high`'s in the time between
+// them, its clock a little off either way.
+bool rises_too_fast(const TimedQso& low, const TimedQso& high) {
+    const std::int64_t minutes =
+        std::max<std::int64_t>(0, high.minutes - low.minutes) + kToleranceMinutes;
+    return high.serial > low.serial &&
+           static_cast<std::int64_t>(high.serial - low.serial) > kMostQsosPerMinute * minutes;
+}
+
 // How far `qso` seems off: its time against the time its serial suggests between the agreeing
 // neighbours `low` and `high` (either may be missing, not both).
 std::int64_t estimated_offset(const TimedQso& qso, const TimedQso* low, const TimedQso* high) {
@@ -62,9 +69,35 @@ std::int64_t estimated_offset(const TimedQso& qso, const TimedQso* low, const Ti
     return std::llround(static_cast<double>(qso.minutes) - expected);
 }
 
+// The agreeing records just before and just after `minutes`: the serials the station was at
+// then. `agreeing` is in serial order, and so in time order too.
+std::pair<const TimedQso*, const TimedQso*> around_time(const std::vector<TimedQso>& agreeing,
+                                                        std::int64_t minutes) {
+    const auto after =
+        std::lower_bound(agreeing.begin(), agreeing.end(), minutes,
+                         [](const TimedQso& a, std::int64_t value) { return a.minutes < value; });
+    return {after == agreeing.begin() ? nullptr : &*(after - 1),
+            after == agreeing.end() ? nullptr : &*after};
+}
+
+// True when `qso`'s serial at `minutes` is one the station could not have reached from the
+// agreeing records around that time, or could not have gone on from to reach them.
+bool unreachable_at(const TimedQso& qso, std::int64_t minutes,
+                    const std::vector<TimedQso>& agreeing) {
+    const TimedQso moved{.serial = qso.serial, .minutes = minutes, .record = qso.record};
+    const auto [before, after] = around_time(agreeing, minutes);
+    return (before != nullptr && rises_too_fast(*before, moved)) ||
+           (after != nullptr && rises_too_fast(moved, *after));
+}
+
+SerialRange range_of(const TimedQso* low, const TimedQso* high) {
+    const TimedQso* one = low != nullptr ? low : high;
+    return {.first = one->serial, .last = (high != nullptr ? high : low)->serial};
+}
+
 }  // namespace
 
-std::vector<Finding> out_of_order(const AuditInput& input) {
+SerialTimes serial_times(const AuditInput& input) {
     namespace f = qso_field;
     std::vector<TimedQso> qsos;
     for (std::size_t i = 0; i < input.records.size(); ++i) {
@@ -79,36 +112,70 @@ std::vector<Finding> out_of_order(const AuditInput& input) {
     std::stable_sort(qsos.begin(), qsos.end(), [](const TimedQso& a, const TimedQso& b) {
         return a.serial != b.serial ? a.serial < b.serial : a.minutes < b.minutes;
     });
-    const std::vector<bool> agreeing = agreeing_records(qsos);
+    std::vector<bool> agreeing = agreeing_records(qsos);
+    SerialTimes judged;
+    judged.fits.assign(input.records.size(), true);
+    const auto does_not_fit = [&](const TimedQso& qso, SerialRange around) {
+        Finding finding = finding_about(input, qso.record, FindingKind::serial_does_not_fit);
+        finding.around = around;
+        judged.not_fitting.push_back(std::move(finding));
+        judged.fits[qso.record] = false;
+    };
+    // A serial at the top that rises from the one below it faster than any station works is a
+    // typo (a digit added), however well its time fits.
+    std::vector<std::size_t> run;
+    for (std::size_t i = 0; i < qsos.size(); ++i) {
+        if (agreeing[i]) {
+            run.push_back(i);
+        }
+    }
+    while (run.size() >= 2 && rises_too_fast(qsos[run[run.size() - 2]], qsos[run.back()])) {
+        agreeing[run.back()] = false;
+        does_not_fit(qsos[run.back()], range_of(&qsos[run[run.size() - 2]], nullptr));
+        run.pop_back();
+    }
+    for (const std::size_t i : run) {
+        judged.agreeing.push_back(qsos[i]);
+    }
 
     std::vector<const TimedQso*> next_agreeing(qsos.size() + 1, nullptr);
     for (std::size_t i = qsos.size(); i-- > 0;) {
         next_agreeing[i] = agreeing[i] ? &qsos[i] : next_agreeing[i + 1];
     }
-
-    std::vector<Finding> findings;
     const TimedQso* low = nullptr;
     for (std::size_t i = 0; i < qsos.size(); ++i) {
         if (agreeing[i]) {
             low = &qsos[i];
             continue;
         }
-        const TimedQso* high = next_agreeing[i];
         const TimedQso& qso = qsos[i];
+        if (!judged.fits[qso.record]) {
+            continue;
+        }
+        const TimedQso* high = next_agreeing[i];
         const bool too_early = low != nullptr && qso.minutes < low->minutes - kToleranceMinutes;
         const bool too_late = high != nullptr && qso.minutes > high->minutes + kToleranceMinutes;
         if (!too_early && !too_late) {
             continue;
         }
-        Finding finding = finding_about(input, qso.record, FindingKind::out_of_order);
-        finding.offset_minutes = estimated_offset(qso, low, high);
-        const std::int64_t half_hour = finding.offset_minutes < 0 ? -30 : 30;
-        const std::int64_t hours = (finding.offset_minutes + half_hour) / 60;
-        if (hours != 0 && std::abs(finding.offset_minutes - hours * 60) <= kWholeHourSlack) {
-            finding.offset_minutes = hours * 60;
-            finding.whole_hours = true;
+        const std::int64_t offset = estimated_offset(qso, low, high);
+        const std::int64_t half_hour = offset < 0 ? -30 : 30;
+        const std::int64_t hours = (offset + half_hour) / 60;
+        // A clock that loggers get wrong, and with it set right the serial fits its time.
+        const bool clock = hours != 0 && std::abs(offset - hours * 60) <= kWholeHourSlack &&
+                           (std::abs(hours) <= kMostClockHours || std::abs(hours) == kDayHours) &&
+                           !unreachable_at(qso, qso.minutes - hours * 60, judged.agreeing);
+        // Otherwise a serial the station could not have been at then, or one above every serial
+        // that fits, is the wrong field, not the time.
+        if (!clock && (high == nullptr || unreachable_at(qso, qso.minutes, judged.agreeing))) {
+            const auto [before, after] = around_time(judged.agreeing, qso.minutes);
+            does_not_fit(qso, range_of(before, after));
+            continue;
         }
-        findings.push_back(std::move(finding));
+        Finding finding = finding_about(input, qso.record, FindingKind::out_of_order);
+        finding.offset_minutes = clock ? hours * 60 : offset;
+        finding.whole_hours = clock;
+        judged.out_of_order.push_back(std::move(finding));
     }
-    return findings;
+    return judged;
 }

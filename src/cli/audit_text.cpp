@@ -40,6 +40,10 @@ std::string_view kind_name(FindingKind kind) {
             return "repeated_serial";
         case FindingKind::out_of_order:
             return "out_of_order";
+        case FindingKind::serial_does_not_fit:
+            return "serial_does_not_fit";
+        case FindingKind::unreadable_serial:
+            return "unreadable_serial";
         case FindingKind::busted_call:
             return "busted_call";
         case FindingKind::locator:
@@ -55,18 +59,44 @@ std::string finding_detail(const Finding& finding) {
         case FindingKind::coverage: {
             const std::string counts = std::to_string(finding.found) + " found, " +
                                        std::to_string(finding.missing_count) + " missing";
-            return finding.missing_count == 0 ? counts
-                                              : counts + ": " + ranges_text(finding.missing);
+            const std::string left_out =
+                finding.left_out == 0
+                    ? std::string()
+                    : "; " + std::to_string(finding.left_out) + " left out, not fitting";
+            return (finding.missing_count == 0 ? counts
+                                               : counts + ": " + ranges_text(finding.missing)) +
+                   left_out;
         }
         case FindingKind::repeated_serial:
             return "also " + join(finding.others, ", ");
         case FindingKind::out_of_order:
             return (finding.offset_minutes < 0 ? "-" : "+") +
                    std::to_string(std::abs(finding.offset_minutes)) + " min";
+        case FindingKind::serial_does_not_fit:
+            return finding.around ? "serials around its time: " + ranges_text({*finding.around})
+                                  : std::string();
+        case FindingKind::unreadable_serial:
+            return finding.logged.empty() ? "empty" : "not a number: " + finding.logged;
         case FindingKind::busted_call:
-            return "logged as " + finding.logged;
-        case FindingKind::locator:
-            return "logged " + finding.logged;
+            if (finding.around) {
+                return "logged as " + finding.logged + "; time fits serial" +
+                       (finding.around->first == finding.around->last ? " " : "s ") +
+                       ranges_text({*finding.around});
+            }
+            return "logged as " + finding.logged + "; same locator " + finding.locator;
+        case FindingKind::locator: {
+            if (is_locator_typo(finding)) {
+                return "logged " + finding.logged + ", a typo in the sub-square";
+            }
+            std::string detail = "logged " + finding.logged;
+            if (finding.other_square) {
+                detail += ", another square";
+            }
+            if (finding.logged_alike >= 2) {
+                detail += ", as " + std::to_string(finding.logged_alike) + " stations did";
+            }
+            return detail;
+        }
         case FindingKind::duplicate_log:
             if (finding.taken.empty()) {
                 return finding.logged;
@@ -85,6 +115,14 @@ std::string audit_line(const RebuiltLog& log) {
     std::vector<std::string> doubts;
     if (s.repeated_serials > 0) {
         doubts.push_back(counted(s.repeated_serials, "repeated serial"));
+    }
+    if (s.serials_not_fitting > 0) {
+        doubts.push_back(std::to_string(s.serials_not_fitting) +
+                         (s.serials_not_fitting == 1 ? " serial that does not fit"
+                                                     : " serials that do not fit"));
+    }
+    if (s.unreadable_serials > 0) {
+        doubts.push_back(counted(s.unreadable_serials, "unreadable serial"));
     }
     if (s.out_of_order > 0) {
         std::vector<std::string> clocks;

@@ -60,11 +60,12 @@ std::string summary_csv(std::span<const RebuiltCall> calls,
                         std::span<const std::string> stations_with_logs,
                         std::span<const ListedCall> listed) {
     std::string csv;
-    append_csv_row(
-        csv, std::vector<std::string>{"call", "band", "log", "qsos", "confirming_logs", "first_qso",
-                                      "last_qso", "highest_serial", "missing_serials",
-                                      "repeated_serials", "out_of_order", "clocks_off",
-                                      "busted_calls", "other_locators", "duplicate_logs", "note"});
+    append_csv_row(csv,
+                   std::vector<std::string>{
+                       "call", "band", "log", "qsos", "confirming_logs", "first_qso", "last_qso",
+                       "highest_serial", "missing_serials", "repeated_serials", "out_of_order",
+                       "clocks_off", "busted_calls", "other_locators", "duplicate_logs", "note",
+                       "serials_not_fitting", "unreadable_serials", "locator_typos"});
     for (const RebuiltCall& call : calls) {
         for (const RebuiltLog& log : call.outcome->logs) {
             const AuditSummary& s = log.audit.summary;
@@ -82,7 +83,9 @@ std::string summary_csv(std::span<const RebuiltCall> calls,
                     std::to_string(s.out_of_order), std::to_string(clocks_off),
                     std::to_string(s.busted_calls), std::to_string(s.other_locators),
                     std::to_string(s.duplicate_logs),
-                    note_for(call, log, stations_with_logs, listed)});
+                    note_for(call, log, stations_with_logs, listed),
+                    std::to_string(s.serials_not_fitting), std::to_string(s.unreadable_serials),
+                    std::to_string(s.locator_typos)});
         }
     }
     return csv;

@@ -19,7 +19,8 @@ struct RebuiltCall {
 
 // One CSV row per rebuilt log: its call, band, file, QSOs and confirming logs, first and last QSO,
 // serials, the audit's counts, and a note when the call looks like a busted call of a station with
-// a log of its own or of a listed call that more stations logged.
+// a log of its own or of a listed call that more stations logged; after the note, the counts added
+// since: serials that do not fit, unreadable serials, locator typos.
 [[nodiscard]] std::string summary_csv(std::span<const RebuiltCall> calls,
                                       std::span<const std::string> stations_with_logs,
                                       std::span<const ListedCall> listed);

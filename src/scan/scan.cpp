@@ -93,6 +93,7 @@ void take_near_miss(ScanResult& result, const std::vector<std::string>& fields,
         .date = std::string(last_chars(field_or_empty(fields, f::kDate), kDateChars)),
         .time = std::string(field_or_empty(fields, f::kTime)),
         .received_serial = std::string(trim_serial(field_or_empty(fields, f::kReceivedNumber))),
+        .locator = std::string(field_or_empty(fields, f::kLocator)),
         .band = std::string(context.band),
     });
 }

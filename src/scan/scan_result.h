@@ -31,6 +31,7 @@ struct NearMiss {
     std::string date;             // the QSO date's last six characters, YYMMDD
     std::string time;             // the QSO time, HHMM
     std::string received_serial;  // the serial it received, which the missing station sent
+    std::string locator;          // the locator it logged for the worked station, as written
     std::string band;             // the "PBand=" of its log, "" when none
 
     friend bool operator==(const NearMiss&, const NearMiss&) = default;

@@ -1,15 +1,18 @@
 #include "ui/desktop.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QUrl>
 
 namespace {
 
-constexpr QStringView kChooseTitle = u"Alegeți dosarul concursului (cel care conține dosarul Logs)";
+constexpr const char* kChooseTitle =
+    QT_TRANSLATE_NOOP("Desktop", "Alegeți dosarul concursului (cel care conține dosarul Logs)");
 
 QString choose_folder(QWidget* parent, const QString& start) {
-    return QFileDialog::getExistingDirectory(parent, kChooseTitle.toString(), start);
+    return QFileDialog::getExistingDirectory(
+        parent, QCoreApplication::translate("Desktop", kChooseTitle), start);
 }
 
 bool open_path(const QString& path) {

@@ -5,23 +5,25 @@
 
 #include <cstdio>
 
+#include "ui/language.h"
 #include "ui/main_window.h"
 #include "ui/start_arguments.h"
-#include "ui/toolkit_texts.h"
 #include "version.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tavrin-log [FOLDER]\n"
+    "usage: tavrin-log [--lang ro|en] [FOLDER]\n"
     "\n"
     "Opens the window that rebuilds the contest log of a station whose own log was lost.\n"
     "FOLDER is the contest's folder: it holds the folder Logs with the logs the other stations\n"
     "handed in, and receives the rebuilt logs. Without FOLDER the window works in the working\n"
     "directory. When that folder has no Logs, the window asks for the contest's folder at start.\n"
     "\n"
-    "  --help       show this text\n"
-    "  --version    show the version\n";
+    "  --lang ro|en  the window's language: Romanian or English; without it, the one last\n"
+    "                chosen in the window's context menu, and Romanian at first\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n";
 
 constexpr const char* kProgram = "tavrin-log";
 
@@ -67,8 +69,10 @@ int main(int argc, char* argv[]) {
     // Ties the window to its menu entry and icon once installed.
     QGuiApplication::setDesktopFileName(QStringLiteral(TAVRIN_LOG_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TAVRIN_LOG_APP_ID)));
-    RomanianToolkitTexts toolkit_texts;
-    QApplication::installTranslator(&toolkit_texts);
+    if (!use_language(start.language.value_or(remembered_language()))) {
+        std::fprintf(stderr, "%s: the English texts are missing from this build\n", kProgram);
+        static_cast<void>(use_language(Language::romanian));
+    }
     MainWindow window(start.folder.isEmpty() ? std::filesystem::path()
                                              : QDir(start.folder).filesystemAbsolutePath());
     window.show();

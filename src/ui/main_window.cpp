@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -24,14 +25,15 @@
 #include "logformat/call_sign.h"
 #include "rebuild/run.h"
 #include "ui/contest_folder.h"
+#include "ui/outcome_text.h"
 
 namespace {
 
 constexpr QStringView kTitle = u"Tavrin Log  /  qx7mlt      -  ";
-constexpr QStringView kCaption = u" Log lipsa:";
+constexpr const char* kCaption = QT_TRANSLATE_NOOP("MainWindow", " Log lipsa:");
 constexpr QStringView kStatusAtStart = u" ";
-constexpr QStringView kRunButton = u" Extrage qso-urile";
-constexpr QStringView kStatus = u"( %1 qso )";
+constexpr const char* kRunButton = QT_TRANSLATE_NOOP("MainWindow", " Extrage qso-urile");
+constexpr const char* kStatus = QT_TRANSLATE_NOOP("MainWindow", "( %1 qso )");
 
 constexpr QStringView kFontFamily = u"Arial";
 constexpr int kCaptionPoints = 15;
@@ -57,22 +59,33 @@ constexpr int kNoteGap = 6;     // between the bar and the notes, and between no
 constexpr int kWordGap = 8;     // between the links of one line
 constexpr int kEdgeMargin = 2;  // the bar's distance from the window's left edge
 
-constexpr QStringView kFolderCaption = u"dosar:";
-constexpr QStringView kFolderTip =
-    u"Dosarul concursului: %1\n"
-    u"Logurile stațiilor se citesc din dosarul său Logs, iar logurile refăcute se scriu în el.\n"
-    u"Clic pentru a alege alt dosar, sau trageți un dosar peste fereastră.";
-constexpr QStringView kChooseFolder = u"Alege dosarul concursului…";
-constexpr QStringView kOpenFolder = u"Deschide dosarul concursului";
-constexpr QStringView kWrittenOne = u"scris:";
-constexpr QStringView kWrittenMany = u"scrise:";
-constexpr QStringView kLogTip = u"%1\nClic pentru a deschide logul.";
-constexpr QStringView kFolderLink = u"deschide dosarul";
-constexpr QStringView kFolderLinkTip = u"%1\nClic pentru a deschide dosarul.";
-constexpr QStringView kNotOpened = u"nu s-a putut deschide %1";
-constexpr QStringView kNotOpenedTip = u"%1: niciun program nu l-a putut deschide";
-constexpr QStringView kUnexpected = u"eroare neprevăzută";
-constexpr QStringView kUnexpectedTip = u"Rularea s-a oprit: %1";
+constexpr const char* kFolderCaption = QT_TRANSLATE_NOOP("MainWindow", "dosar:");
+constexpr const char* kFolderTip = QT_TRANSLATE_NOOP(
+    "MainWindow",
+    "Dosarul concursului: %1\n"
+    "Logurile stațiilor se citesc din dosarul său Logs, iar logurile refăcute se scriu în el.\n"
+    "Clic pentru a alege alt dosar, sau trageți un dosar peste fereastră.");
+constexpr const char* kChooseFolder = QT_TRANSLATE_NOOP("MainWindow", "Alege dosarul concursului…");
+constexpr const char* kOpenFolder = QT_TRANSLATE_NOOP("MainWindow", "Deschide dosarul concursului");
+constexpr const char* kWrittenOne = QT_TRANSLATE_NOOP("MainWindow", "scris:");
+constexpr const char* kWrittenMany = QT_TRANSLATE_NOOP("MainWindow", "scrise:");
+constexpr const char* kLogTip =
+    QT_TRANSLATE_NOOP("MainWindow", "%1\nClic pentru a deschide logul.");
+constexpr const char* kFolderLink = QT_TRANSLATE_NOOP("MainWindow", "deschide dosarul");
+constexpr const char* kFolderLinkTip =
+    QT_TRANSLATE_NOOP("MainWindow", "%1\nClic pentru a deschide dosarul.");
+constexpr const char* kNotOpened = QT_TRANSLATE_NOOP("MainWindow", "nu s-a putut deschide %1");
+constexpr const char* kNotOpenedTip =
+    QT_TRANSLATE_NOOP("MainWindow", "%1: niciun program nu l-a putut deschide");
+constexpr const char* kUnexpected = QT_TRANSLATE_NOOP("MainWindow", "eroare neprevăzută");
+constexpr const char* kUnexpectedTip = QT_TRANSLATE_NOOP("MainWindow", "Rularea s-a oprit: %1");
+constexpr const char* kEnglishMissing =
+    QT_TRANSLATE_NOOP("MainWindow", "textele în engleză lipsesc din program");
+constexpr const char* kLanguageUnkept = QT_TRANSLATE_NOOP(
+    "MainWindow", "limba aleasă nu a putut fi păstrată pentru pornirea următoare");
+// Each language's name in its own words, whichever language the window speaks.
+constexpr QStringView kEnglish = u"English";
+constexpr QStringView kRomanian = u"Română";
 
 void set_text_look(QWidget* widget, int points, QStringView colour) {
     widget->setFont(QFont(kFontFamily.toString(), points, QFont::Bold));
@@ -171,16 +184,20 @@ QString dragged_folder(const QMimeData* data) {
 
 MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWidget* parent)
     : QWidget(parent),
-      caption_label_(new QLabel(kCaption.toString(), this)),
+      caption_label_(new QLabel(this)),
       call_entry_(new QLineEdit(this)),
       progress_bar_(new QProgressBar(this)),
-      status_label_(new QLabel(kStatusAtStart.toString(), this)),
-      run_button_(new QPushButton(kRunButton.toString(), this)),
+      status_label_(new QLabel(this)),
+      run_button_(new QPushButton(this)),
       folder_label_(new QLabel(this)),
       written_panel_(new QWidget(this)),
       audit_label_(new QLabel(this)),
       notice_label_(new QLabel(this)),
       failure_label_(new QLabel(this)),
+      choose_action_(new QAction(this)),
+      open_action_(new QAction(this)),
+      english_action_(new QAction(kEnglish.toString(), this)),
+      romanian_action_(new QAction(kRomanian.toString(), this)),
       desktop_(std::move(desktop)) {
     setWindowTitle(kTitle.toString() + QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
     setWindowFlags(Qt::Tool);
@@ -192,7 +209,6 @@ MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWi
     caption_label_->setObjectName(QStringLiteral("caption_label"));
     set_text_look(caption_label_, kCaptionPoints, kTextColour);
     caption_label_->move(kCaptionAt);
-    caption_label_->adjustSize();
 
     call_entry_->setObjectName(QStringLiteral("call_entry"));
     call_entry_->move(kEntryAt);
@@ -210,13 +226,11 @@ MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWi
     status_label_->setObjectName(QStringLiteral("status_label"));
     set_text_look(status_label_, kTextPoints, kTextColour);
     status_label_->move(kStatusAt);
-    status_label_->adjustSize();
 
     run_button_->setObjectName(QStringLiteral("run_button"));
     run_button_->setFont(QFont(kFontFamily.toString(), kTextPoints, QFont::Bold));
     run_button_->setStyleSheet(kRunButtonStyle.toString());
     run_button_->move(kButtonAt);
-    run_button_->adjustSize();
     connect(run_button_, &QPushButton::clicked, this, &MainWindow::run_clicked);
 
     folder_label_->setObjectName(QStringLiteral("folder_label"));
@@ -236,20 +250,30 @@ MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWi
     make_note(notice_label_, QStringLiteral("notice_label"), kTextColour);
     make_note(failure_label_, QStringLiteral("failure_label"), kFailureColour);
 
-    auto* choose_action = new QAction(kChooseFolder.toString(), this);
-    choose_action->setObjectName(QStringLiteral("choose_folder_action"));
-    connect(choose_action, &QAction::triggered, this, &MainWindow::choose_folder);
-    auto* open_action = new QAction(kOpenFolder.toString(), this);
-    open_action->setObjectName(QStringLiteral("open_folder_action"));
-    connect(open_action, &QAction::triggered, this, [this] { open(folder_); });
-    addActions({choose_action, open_action});
+    choose_action_->setObjectName(QStringLiteral("choose_folder_action"));
+    connect(choose_action_, &QAction::triggered, this, &MainWindow::choose_folder);
+    open_action_->setObjectName(QStringLiteral("open_folder_action"));
+    connect(open_action_, &QAction::triggered, this, [this] { open(folder_); });
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    english_action_->setObjectName(QStringLiteral("english_action"));
+    romanian_action_->setObjectName(QStringLiteral("romanian_action"));
+    auto* languages = new QActionGroup(this);
+    for (QAction* action : {english_action_, romanian_action_}) {
+        action->setCheckable(true);
+        languages->addAction(action);
+    }
+    connect(english_action_, &QAction::triggered, this,
+            [this] { choose_language(Language::english); });
+    connect(romanian_action_, &QAction::triggered, this,
+            [this] { choose_language(Language::romanian); });
+    addActions({choose_action_, open_action_, separator, english_action_, romanian_action_});
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setAcceptDrops(true);
 
     std::error_code ignored;
     folder_ = plain_absolute(folder.empty() ? std::filesystem::current_path(ignored) : folder);
-    show_folder();
-    place_notes();
+    retranslate();
     call_entry_->setFocus();
 }
 
@@ -261,12 +285,35 @@ void MainWindow::set_folder(const std::filesystem::path& folder) {
 }
 
 void MainWindow::clear_run_notes() {
-    show_written({});
-    set_note(audit_label_, {});
-    set_note(notice_label_, {});
-    run_failure_ = {};
+    outcome_.reset();
+    unexpected_.clear();
     unopened_.reset();
-    show_failures();
+    show_run_notes();
+}
+
+void MainWindow::retranslate() {
+    caption_label_->setText(tr(kCaption));
+    caption_label_->adjustSize();
+    run_button_->setText(tr(kRunButton));
+    run_button_->adjustSize();
+    choose_action_->setText(tr(kChooseFolder));
+    open_action_->setText(tr(kOpenFolder));
+    (language_in_use() == Language::english ? english_action_ : romanian_action_)->setChecked(true);
+    show_status();
+    show_folder();
+    show_run_notes();
+    place_notes();
+}
+
+void MainWindow::choose_language(Language language) {
+    language_trouble_ = nullptr;
+    if (!use_language(language)) {
+        language_trouble_ = kEnglishMissing;
+    } else if (!remember_language(language)) {
+        language_trouble_ = kLanguageUnkept;
+    }
+    // A language that could not be used leaves the texts, and the one ticked, as they were.
+    retranslate();
 }
 
 void MainWindow::ask_for_folder_if_no_logs() {
@@ -360,7 +407,7 @@ void MainWindow::run_clicked() {
 
 void MainWindow::show_unexpected(const QString& what) {
     clear_run_notes();
-    run_failure_ = {.text = kUnexpected.toString(), .details = kUnexpectedTip.toString().arg(what)};
+    unexpected_ = what;
     show_failures();
     place_notes();
 }
@@ -371,17 +418,28 @@ void MainWindow::end_run() {
 }
 
 void MainWindow::show_outcome(const RunOutcome& outcome, const QString& call) {
-    status_label_->setText(kStatus.toString().arg(outcome.qso_count));
-    status_label_->adjustSize();
-    show_written(outcome.written);
-    const Note audit = audit_note(outcome);
-    set_note(audit_label_, audit.text, audit.details);
-    const Note notice = notice_note(outcome, call, folder_);
-    set_note(notice_label_, notice.text, notice.details);
-    run_failure_ = failure_note(outcome, folder_);
+    qso_count_ = outcome.qso_count;
+    outcome_ = outcome;
+    call_ = call;
+    unexpected_.clear();
     unopened_.reset();
-    show_failures();
+    show_status();
+    show_run_notes();
     place_notes();
+}
+
+void MainWindow::show_status() {
+    status_label_->setText(qso_count_ ? tr(kStatus).arg(*qso_count_) : kStatusAtStart.toString());
+    status_label_->adjustSize();
+}
+
+void MainWindow::show_run_notes() {
+    show_written(outcome_ ? outcome_->written : std::vector<std::filesystem::path>());
+    const Note audit = outcome_ ? audit_note(*outcome_) : Note();
+    set_note(audit_label_, audit.text, audit.details);
+    const Note notice = outcome_ ? notice_note(*outcome_, call_, folder_) : Note();
+    set_note(notice_label_, notice.text, notice.details);
+    show_failures();
 }
 
 void MainWindow::show_written(const std::vector<std::filesystem::path>& written) {
@@ -390,18 +448,17 @@ void MainWindow::show_written(const std::vector<std::filesystem::path>& written)
     if (written.empty()) {
         return;
     }
-    auto* caption = new QLabel(
-        written.size() == 1 ? kWrittenOne.toString() : kWrittenMany.toString(), written_panel_);
+    auto* caption =
+        new QLabel(tr(written.size() == 1 ? kWrittenOne : kWrittenMany), written_panel_);
     set_text_look(caption, kTextPoints, kTextColour);
     for (const std::filesystem::path& path : written) {
-        QLabel* link = new_link(to_qstring(path.filename()),
-                                kLogTip.toString().arg(display_path(path)), written_panel_);
+        QLabel* link = new_link(to_qstring(path.filename()), tr(kLogTip).arg(display_path(path)),
+                                written_panel_);
         link->setObjectName(QStringLiteral("written_log"));
         connect(link, &QLabel::linkActivated, this, [this, path] { open(path); });
     }
     QLabel* folder_link =
-        new_link(kFolderLink.toString(), kFolderLinkTip.toString().arg(display_path(folder_)),
-                 written_panel_);
+        new_link(tr(kFolderLink), tr(kFolderLinkTip).arg(display_path(folder_)), written_panel_);
     folder_link->setObjectName(QStringLiteral("open_folder_link"));
     connect(folder_link, &QLabel::linkActivated, this, [this] { open(folder_); });
     for (QWidget* item : written_panel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -410,25 +467,32 @@ void MainWindow::show_written(const std::vector<std::filesystem::path>& written)
 }
 
 void MainWindow::show_failures() {
-    QString text = run_failure_.text;
-    QString details = run_failure_.details;
+    Note failure = outcome_ ? failure_note(*outcome_, folder_) : Note{};
+    if (!unexpected_.isEmpty()) {
+        failure = {.text = tr(kUnexpected), .details = tr(kUnexpectedTip).arg(unexpected_)};
+    }
+    QStringList texts(failure.text);
+    QStringList details(failure.details);
     if (unopened_) {
         const QString name =
             to_qstring(unopened_->filename().empty() ? *unopened_ : unopened_->filename());
-        text +=
-            (text.isEmpty() ? QString() : QStringLiteral("; ")) + kNotOpened.toString().arg(name);
-        details += (details.isEmpty() ? QString() : QStringLiteral("\n")) +
-                   kNotOpenedTip.toString().arg(display_path(*unopened_));
+        texts << tr(kNotOpened).arg(name);
+        details << tr(kNotOpenedTip).arg(display_path(*unopened_));
     }
-    set_note(failure_label_, text, details);
+    if (language_trouble_ != nullptr) {
+        texts << tr(language_trouble_);
+    }
+    texts.removeAll(QString());
+    details.removeAll(QString());
+    set_note(failure_label_, texts.join(u"; "), details.join(u'\n'));
 }
 
 void MainWindow::show_folder() {
     const QString shown = display_path(folder_);
     const int room = run_button_->x() - kWordGap - folder_label_->x();
     const QString fitted = folder_label_->fontMetrics().elidedText(shown, Qt::ElideLeft, room);
-    folder_label_->setText(kFolderCaption.toString() + QStringLiteral("<br>") + link_html(fitted));
-    folder_label_->setToolTip(kFolderTip.toString().arg(shown));
+    folder_label_->setText(tr(kFolderCaption) + QStringLiteral("<br>") + link_html(fitted));
+    folder_label_->setToolTip(tr(kFolderTip).arg(shown));
     folder_label_->adjustSize();
 }
 

@@ -6,14 +6,15 @@
 #include <optional>
 #include <thread>
 
+#include "rebuild/run.h"
 #include "ui/desktop.h"
-#include "ui/outcome_text.h"
+#include "ui/language.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-struct RunOutcome;
 
 // The program's one window: the user types the call sign of the missing log and clicks the
 // button; the window rebuilds that log from the "Logs" folder of the contest's folder, writes it
@@ -21,7 +22,8 @@ struct RunOutcome;
 // a link that opens it, a line that sums up what the audit found in them, what else the run met
 // that is no failure (files that are no contest log, the station's own log), and the files it
 // could not read or write, in a red note. Under the caption it shows the contest's folder, which a
-// click there, the context menu or a folder dropped onto the window changes.
+// click there, the context menu or a folder dropped onto the window changes. It speaks Romanian, or
+// English when chosen at start or in the context menu.
 //
 // A run reads and writes on a thread of its own, so that a slow folder on the network never keeps
 // the window from being drawn or moved; the button waits for it. Closing the window stops the run
@@ -62,10 +64,19 @@ private:
     void end_run();
     // Clears the notes about the last run: the logs written, the audit and the other notes.
     void clear_run_notes();
+    // Puts every text into the language in use: the fixed ones, the folder and the last run's.
+    void retranslate();
+    // Shows the last run's QSO count beside the button, or nothing before the first run.
+    void show_status();
+    // Shows the notes about the last run in this folder; none when there was none.
+    void show_run_notes();
     // Fills the line of links to the logs written; hides it when nothing was written.
     void show_written(const std::vector<std::filesystem::path>& written);
-    // Shows the run's failures and a log or folder the desktop could not open in the red note.
+    // Shows the run's failures, a log or folder the desktop could not open and a language that
+    // could not be used or kept in the red note.
     void show_failures();
+    // Puts the texts into `language` and keeps it for the next start.
+    void choose_language(Language language);
     // Shows the folder dialog and works in the chosen folder; a cancel changes nothing.
     void choose_folder();
     // Opens a rebuilt log or the folder with the desktop's program for it.
@@ -86,11 +97,19 @@ private:
     QLabel* audit_label_;
     QLabel* notice_label_;
     QLabel* failure_label_;
+    QAction* choose_action_;
+    QAction* open_action_;
+    QAction* english_action_;
+    QAction* romanian_action_;
 
     std::filesystem::path folder_;
     Desktop desktop_;
-    Note run_failure_;
+    std::optional<std::size_t> qso_count_;  // found by the last run
+    std::optional<RunOutcome> outcome_;     // the last run in this folder, which the notes show
+    QString call_;                          // the call it rebuilt
+    QString unexpected_;                    // what stopped the last run, when nothing foreseen did
     std::optional<std::filesystem::path> unopened_;
+    const char* language_trouble_ = nullptr;  // why the language chosen was not used or kept
     // Last, so that it is stopped and joined before anything it reports to goes away.
     std::jthread run_thread_;
 };

@@ -1,5 +1,6 @@
 #include "ui/outcome_text.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdlib>
@@ -12,82 +13,166 @@
 
 namespace {
 
-constexpr QStringView kLogsMissing = u"dosarul Logs lipsește";
-constexpr QStringView kLogsUnreadable = u"dosarul Logs nu poate fi citit";
-constexpr QStringView kUnwrittenOne = u"nu s-a putut scrie %1";
-constexpr QStringView kUnwrittenMany = u"nu s-au putut scrie %1";
-constexpr QStringView kUnknownReason = u"eroare de sistem: %1";
-constexpr QStringView kNotRegularFileReason = u"nu este un fișier obișnuit";
+// The window's texts below are its Romanian ones, each marked for the English translation.
+constexpr const char* kContext = "OutcomeText";
+
+constexpr const char* kLogsMissing = QT_TRANSLATE_NOOP("OutcomeText", "dosarul Logs lipsește");
+constexpr const char* kLogsUnreadable =
+    QT_TRANSLATE_NOOP("OutcomeText", "dosarul Logs nu poate fi citit");
+constexpr const char* kUnwrittenOne = QT_TRANSLATE_NOOP("OutcomeText", "nu s-a putut scrie %1");
+constexpr const char* kUnwrittenMany = QT_TRANSLATE_NOOP("OutcomeText", "nu s-au putut scrie %1");
+constexpr const char* kUnknownReason = QT_TRANSLATE_NOOP("OutcomeText", "eroare de sistem: %1");
+constexpr const char* kNotRegularFileReason =
+    QT_TRANSLATE_NOOP("OutcomeText", "nu este un fișier obișnuit");
 
 struct Translation {
     std::errc error;
-    QStringView romanian;
+    const char* romanian;
 };
 
 // The reasons a read or a write of a log meets in practice.
 constexpr Translation kTranslations[] = {
-    {.error = std::errc::no_such_file_or_directory, .romanian = u"nu există"},
-    {.error = std::errc::permission_denied, .romanian = u"acces refuzat"},
-    {.error = std::errc::operation_not_permitted, .romanian = u"operație nepermisă"},
-    {.error = std::errc::is_a_directory, .romanian = u"este un dosar"},
-    {.error = std::errc::not_a_directory, .romanian = u"nu este un dosar"},
+    {.error = std::errc::no_such_file_or_directory,
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "nu există")},
+    {.error = std::errc::permission_denied,
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "acces refuzat")},
+    {.error = std::errc::operation_not_permitted,
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "operație nepermisă")},
+    {.error = std::errc::is_a_directory,
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "este un dosar")},
+    {.error = std::errc::not_a_directory,
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "nu este un dosar")},
     {.error = std::errc::too_many_symbolic_link_levels,
-     .romanian = u"prea multe legături simbolice"},
-    {.error = std::errc::filename_too_long, .romanian = u"nume prea lung"},
-    {.error = std::errc::file_exists, .romanian = u"există deja"},
-    {.error = std::errc::no_space_on_device, .romanian = u"discul este plin"},
-    {.error = std::errc::read_only_file_system, .romanian = u"discul poate fi doar citit"},
-    {.error = std::errc::file_too_large, .romanian = u"fișier prea mare"},
-    {.error = std::errc::io_error, .romanian = u"eroare de citire sau scriere pe disc"},
-    {.error = std::errc::device_or_resource_busy, .romanian = u"resursă ocupată"},
-    {.error = std::errc::too_many_files_open, .romanian = u"prea multe fișiere deschise"},
-    {.error = std::errc::too_many_files_open_in_system, .romanian = u"prea multe fișiere deschise"},
-    {.error = std::errc::not_enough_memory, .romanian = u"memorie insuficientă"},
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "prea multe legături simbolice")},
+    {.error = std::errc::filename_too_long,
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "nume prea lung")},
+    {.error = std::errc::file_exists, .romanian = QT_TRANSLATE_NOOP("OutcomeText", "există deja")},
+    {.error = std::errc::no_space_on_device,
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "discul este plin")},
+    {.error = std::errc::read_only_file_system,
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "discul poate fi doar citit")},
+    {.error = std::errc::file_too_large,
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "fișier prea mare")},
+    {.error = std::errc::io_error,
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "eroare de citire sau scriere pe disc")},
+    {.error = std::errc::device_or_resource_busy,
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "resursă ocupată")},
+    {.error = std::errc::too_many_files_open,
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "prea multe fișiere deschise")},
+    {.error = std::errc::too_many_files_open_in_system,
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "prea multe fișiere deschise")},
+    {.error = std::errc::not_enough_memory,
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "memorie insuficientă")},
 };
 
-constexpr QStringView kQsosFound = u"%1 din cel puțin %2";
-constexpr QStringView kInLogs = u"în cele %1: ";
-constexpr QStringView kOutOfOrder = u"%1 în afara ordinii";
-constexpr QStringView kClocksOff = u"%1 cu %2 h";
-constexpr QStringView kToCheck = u"%1 de verificat";
-constexpr QStringView kTwice = u"%1 de două ori";
+constexpr const char* kQsosFound = QT_TRANSLATE_NOOP("OutcomeText", "%1 din cel puțin %2");
+constexpr const char* kInLogs = QT_TRANSLATE_NOOP("OutcomeText", "în cele %1: ");
+constexpr const char* kOutOfOrder = QT_TRANSLATE_NOOP("OutcomeText", "%1 în afara ordinii");
+constexpr const char* kClocksOff = QT_TRANSLATE_NOOP("OutcomeText", "%1 cu %2 h");
+constexpr const char* kToCheck = QT_TRANSLATE_NOOP("OutcomeText", "%1 de verificat");
+constexpr const char* kTwice = QT_TRANSLATE_NOOP("OutcomeText", "%1 de două ori");
 
-constexpr QStringView kCoverage = u"Numerele trimise %1: %2, %3 (%4)";
-constexpr QStringView kFoundOne = u"1 găsit";
-constexpr QStringView kFoundMany = u"%1 găsite";
-constexpr QStringView kMissingOne = u"lipsește 1";
-constexpr QStringView kMissingMany = u"lipsesc %1";
-constexpr QStringView kCoverageWhole = u"Numerele trimise %1: toate găsite";
-constexpr QStringView kCoverageOfOne = u"Numărul trimis %1: găsit";
-constexpr QStringView kNoSerial = u"Niciun număr trimis nu se poate citi";
-constexpr QStringView kRepeatedSerial = u"Număr repetat";
-constexpr QStringView kOutOfOrderRecord = u"În afara ordinii";
-constexpr QStringView kBustedCall = u"Indicativ greșit de verificat";
-constexpr QStringView kOtherLocator = u"Locator diferit";
-constexpr QStringView kDuplicateLog = u"Log trimis de două ori";
-constexpr QStringView kSerial = u", nr. %1";
-constexpr QStringView kAt = u" la %1";
+constexpr const char* kCoverage =
+    QT_TRANSLATE_NOOP("OutcomeText", "Numerele trimise %1: %2, %3 (%4)");
+constexpr const char* kFoundOne = QT_TRANSLATE_NOOP("OutcomeText", "1 găsit");
+constexpr const char* kFoundMany = QT_TRANSLATE_NOOP("OutcomeText", "%1 găsite");
+constexpr const char* kMissingOne = QT_TRANSLATE_NOOP("OutcomeText", "lipsește 1");
+constexpr const char* kMissingMany = QT_TRANSLATE_NOOP("OutcomeText", "lipsesc %1");
+constexpr const char* kCoverageWhole =
+    QT_TRANSLATE_NOOP("OutcomeText", "Numerele trimise %1: toate găsite");
+constexpr const char* kCoverageOfOne = QT_TRANSLATE_NOOP("OutcomeText", "Numărul trimis %1: găsit");
+constexpr const char* kNoSerial =
+    QT_TRANSLATE_NOOP("OutcomeText", "Niciun număr trimis nu se poate citi");
+constexpr const char* kRepeatedSerial = QT_TRANSLATE_NOOP("OutcomeText", "Număr repetat");
+constexpr const char* kOutOfOrderRecord = QT_TRANSLATE_NOOP("OutcomeText", "În afara ordinii");
+constexpr const char* kNotFitting = QT_TRANSLATE_NOOP("OutcomeText", "Număr care nu se potrivește");
+constexpr const char* kUnreadable = QT_TRANSLATE_NOOP("OutcomeText", "Număr ilizibil");
+constexpr const char* kBustedCall =
+    QT_TRANSLATE_NOOP("OutcomeText", "Indicativ greșit de verificat");
+constexpr const char* kOtherLocator = QT_TRANSLATE_NOOP("OutcomeText", "Locator diferit");
+constexpr const char* kDuplicateLog = QT_TRANSLATE_NOOP("OutcomeText", "Log trimis de două ori");
+constexpr const char* kSerial = QT_TRANSLATE_NOOP("OutcomeText", ", nr. %1");
+constexpr const char* kAt = QT_TRANSLATE_NOOP("OutcomeText", " la %1");
 constexpr QStringView kInFile = u" (%1)";
-constexpr QStringView kOnLine = u"%1, rândul %2";
-constexpr QStringView kAlsoAt = u"același număr și la %1";
-constexpr QStringView kClockOff = u"ceas decalat cu %1 h";
-constexpr QStringView kTimeOff = u"ora decalată cu %1 min";
-constexpr QStringView kLoggedAs = u"notat ca %1";
-constexpr QStringView kLogged = u"notat %1";
-constexpr QStringView kSameAs = u"aceeași stație și bandă ca %1";
+constexpr const char* kOnLine = QT_TRANSLATE_NOOP("OutcomeText", "%1, rândul %2");
+constexpr const char* kAlsoAt = QT_TRANSLATE_NOOP("OutcomeText", "același număr și la %1");
+constexpr const char* kClockOff = QT_TRANSLATE_NOOP("OutcomeText", "ceas decalat cu %1 h");
+constexpr const char* kTimeOff = QT_TRANSLATE_NOOP("OutcomeText", "ora decalată cu %1 min");
+constexpr const char* kSameLocator =
+    QT_TRANSLATE_NOOP("OutcomeText", "notat ca %1; același locator %2");
+constexpr const char* kTimeFits =
+    QT_TRANSLATE_NOOP("OutcomeText", "notat ca %1; ora se potrivește cu numerele %2");
+constexpr const char* kTimeFitsOne =
+    QT_TRANSLATE_NOOP("OutcomeText", "notat ca %1; ora se potrivește cu numărul %2");
+constexpr const char* kAroundTime = QT_TRANSLATE_NOOP("OutcomeText", "numerele din jurul orei: %1");
+constexpr const char* kEmptySerial = QT_TRANSLATE_NOOP("OutcomeText", "câmp gol");
+constexpr const char* kNotANumber = QT_TRANSLATE_NOOP("OutcomeText", "nu este număr: %1");
+constexpr const char* kLogged = QT_TRANSLATE_NOOP("OutcomeText", "notat %1");
+constexpr const char* kLocatorTypo =
+    QT_TRANSLATE_NOOP("OutcomeText", "notat %1, greșeală în subpătrat");
+constexpr const char* kOtherSquare = QT_TRANSLATE_NOOP("OutcomeText", ", alt pătrat");
+constexpr const char* kLoggedAlike = QT_TRANSLATE_NOOP("OutcomeText", ", la fel la %1");
+constexpr const char* kSameAs = QT_TRANSLATE_NOOP("OutcomeText", "aceeași stație și bandă ca %1");
 
-constexpr QStringView kOwnLog = u"%1 și-a trimis propriul log";
-constexpr QStringView kOwnLogs = u"%1 și-a trimis propriile loguri";
-constexpr QStringView kOwnLogDetail = u"%1: log trimis chiar de %2";
-constexpr QStringView kNotLogOne = u"%1 nu este log de concurs";
-constexpr QStringView kNotLogMany = u"%1 nu sunt loguri de concurs";
-constexpr QStringView kNotLogDetail =
-    u"%1: nu este log de concurs (nici rând PCall=, nici rând de qso)";
+constexpr const char* kOwnLog = QT_TRANSLATE_NOOP("OutcomeText", "%1 și-a trimis propriul log");
+constexpr const char* kOwnLogs =
+    QT_TRANSLATE_NOOP("OutcomeText", "%1 și-a trimis propriile loguri");
+constexpr const char* kOwnLogDetail =
+    QT_TRANSLATE_NOOP("OutcomeText", "%1: log trimis chiar de %2");
+constexpr const char* kNotLogOne = QT_TRANSLATE_NOOP("OutcomeText", "%1 nu este log de concurs");
+constexpr const char* kNotLogMany =
+    QT_TRANSLATE_NOOP("OutcomeText", "%1 nu sunt loguri de concurs");
+constexpr const char* kNotLogDetail = QT_TRANSLATE_NOOP(
+    "OutcomeText", "%1: nu este log de concurs (nici rând PCall=, nici rând de qso)");
+
+// A noun counted with count_of, in its singular and its plural.
+struct Noun {
+    const char* one;
+    const char* many;
+};
+
+constexpr Noun kQsosFoundNoun = {QT_TRANSLATE_NOOP("OutcomeText", "qso găsit"),
+                                 QT_TRANSLATE_NOOP("OutcomeText", "qso-uri găsite")};
+constexpr Noun kLogsNoun = {QT_TRANSLATE_NOOP("OutcomeText", "log"),
+                            QT_TRANSLATE_NOOP("OutcomeText", "loguri")};
+constexpr Noun kRepeatedNoun = {QT_TRANSLATE_NOOP("OutcomeText", "număr repetat"),
+                                QT_TRANSLATE_NOOP("OutcomeText", "numere repetate")};
+constexpr Noun kClocksNoun = {QT_TRANSLATE_NOOP("OutcomeText", "ceas decalat"),
+                              QT_TRANSLATE_NOOP("OutcomeText", "ceasuri decalate")};
+constexpr Noun kBustedNoun = {QT_TRANSLATE_NOOP("OutcomeText", "indicativ greșit"),
+                              QT_TRANSLATE_NOOP("OutcomeText", "indicative greșite")};
+constexpr Noun kLeftOutNoun = {QT_TRANSLATE_NOOP("OutcomeText", "număr lăsat deoparte"),
+                               QT_TRANSLATE_NOOP("OutcomeText", "numere lăsate deoparte")};
+constexpr Noun kNotFittingNoun = {QT_TRANSLATE_NOOP("OutcomeText", "număr care nu se potrivește"),
+                                  QT_TRANSLATE_NOOP("OutcomeText", "numere care nu se potrivesc")};
+constexpr Noun kUnreadableNoun = {QT_TRANSLATE_NOOP("OutcomeText", "număr ilizibil"),
+                                  QT_TRANSLATE_NOOP("OutcomeText", "numere ilizibile")};
+constexpr Noun kStationsNoun = {QT_TRANSLATE_NOOP("OutcomeText", "stație"),
+                                QT_TRANSLATE_NOOP("OutcomeText", "stații")};
+constexpr Noun kLocatorsNoun = {QT_TRANSLATE_NOOP("OutcomeText", "locator diferit"),
+                                QT_TRANSLATE_NOOP("OutcomeText", "locatoare diferite")};
+constexpr Noun kHandedInNoun = {QT_TRANSLATE_NOOP("OutcomeText", "log trimis"),
+                                QT_TRANSLATE_NOOP("OutcomeText", "loguri trimise")};
+constexpr Noun kUnreadNoun = {QT_TRANSLATE_NOOP("OutcomeText", "fișier necitit"),
+                              QT_TRANSLATE_NOOP("OutcomeText", "fișiere necitite")};
+constexpr Noun kFilesNoun = {QT_TRANSLATE_NOOP("OutcomeText", "fișier"),
+                             QT_TRANSLATE_NOOP("OutcomeText", "fișiere")};
+// English has nothing in place of the "de" that Romanian puts after some numbers.
+constexpr const char* kCountWithDe = QT_TRANSLATE_NOOP("OutcomeText", "%1 de %2");
 
 // Ranges per line of a finding's list of missing serials: a contest with many gaps must not give
 // a tooltip wider than the screen.
 constexpr int kRangesPerLine = 12;
 constexpr QStringView kListIndent = u"\n    ";
+
+// The Romanian text in the language in use.
+QString translated(const char* romanian) {
+    return QCoreApplication::translate(kContext, romanian);
+}
+
+QString counted(std::size_t count, const Noun& noun) {
+    return count_of(count, translated(noun.one), translated(noun.many));
+}
 
 // The path inside the contest's folder, or whole when it lies elsewhere.
 QString shown_path(const std::filesystem::path& path, const std::filesystem::path& contest_folder) {
@@ -131,22 +216,27 @@ QString ranges_text(const std::vector<SerialRange>& ranges) {
 
 QString coverage_text(const Finding& coverage) {
     if (!coverage.serial) {
-        return kNoSerial.toString();
+        return translated(kNoSerial);
     }
     // A log whose highest serial is 0 or 1 has no range to speak of.
     if (*coverage.serial <= 1) {
-        return kCoverageOfOne.toString().arg(*coverage.serial);
+        return translated(kCoverageOfOne).arg(*coverage.serial);
     }
     const QString serials = range_text({.first = 1, .last = *coverage.serial});
     const std::size_t missing = coverage.missing_count;
+    const QString left_out = coverage.left_out == 0
+                                 ? QString()
+                                 : QStringLiteral("; ") + counted(coverage.left_out, kLeftOutNoun);
     if (missing == 0) {
-        return kCoverageWhole.toString().arg(serials);
+        return translated(kCoverageWhole).arg(serials) + left_out;
     }
-    return kCoverage.toString().arg(
-        serials,
-        coverage.found == 1 ? kFoundOne.toString() : kFoundMany.toString().arg(coverage.found),
-        missing == 1 ? kMissingOne.toString() : kMissingMany.toString().arg(missing),
-        ranges_text(coverage.missing));
+    return translated(kCoverage).arg(
+               serials,
+               coverage.found == 1 ? translated(kFoundOne)
+                                   : translated(kFoundMany).arg(coverage.found),
+               missing == 1 ? translated(kMissingOne) : translated(kMissingMany).arg(missing),
+               ranges_text(coverage.missing)) +
+           left_out;
 }
 
 // "02.05.26 14:05" for the committee's "260502 1405"; any other text as it is.
@@ -165,7 +255,7 @@ QString time_text(std::string_view time) {
         .arg(text.mid(4, 2), text.mid(2, 2), text.mid(0, 2), text.mid(7, 2), text.mid(9, 2));
 }
 
-QStringView kind_text(FindingKind kind) {
+const char* kind_text(FindingKind kind) {
     switch (kind) {
         case FindingKind::coverage:
             break;
@@ -173,6 +263,10 @@ QStringView kind_text(FindingKind kind) {
             return kRepeatedSerial;
         case FindingKind::out_of_order:
             return kOutOfOrderRecord;
+        case FindingKind::serial_does_not_fit:
+            return kNotFitting;
+        case FindingKind::unreadable_serial:
+            return kUnreadable;
         case FindingKind::busted_call:
             return kBustedCall;
         case FindingKind::locator:
@@ -180,7 +274,7 @@ QStringView kind_text(FindingKind kind) {
         case FindingKind::duplicate_log:
             return kDuplicateLog;
     }
-    return {};
+    return "";
 }
 
 QString detail_text(const Finding& finding) {
@@ -192,57 +286,84 @@ QString detail_text(const Finding& finding) {
             for (const std::string& other : finding.others) {
                 others << text_of(other);
             }
-            return kAlsoAt.toString().arg(others.join(u", "));
+            return translated(kAlsoAt).arg(others.join(u", "));
         }
         case FindingKind::out_of_order:
             return finding.whole_hours
-                       ? kClockOff.toString().arg(signed_number(finding.offset_minutes / 60))
-                       : kTimeOff.toString().arg(signed_number(finding.offset_minutes));
+                       ? translated(kClockOff).arg(signed_number(finding.offset_minutes / 60))
+                       : translated(kTimeOff).arg(signed_number(finding.offset_minutes));
+        case FindingKind::serial_does_not_fit:
+            return finding.around ? translated(kAroundTime).arg(range_text(*finding.around))
+                                  : QString();
+        case FindingKind::unreadable_serial:
+            return finding.logged.empty() ? translated(kEmptySerial)
+                                          : translated(kNotANumber).arg(text_of(finding.logged));
         case FindingKind::busted_call:
-            return kLoggedAs.toString().arg(text_of(finding.logged));
-        case FindingKind::locator:
-            return kLogged.toString().arg(text_of(finding.logged));
+            if (!finding.around) {
+                return translated(kSameLocator)
+                    .arg(text_of(finding.logged), text_of(finding.locator));
+            }
+            return translated(finding.around->first == finding.around->last ? kTimeFitsOne
+                                                                            : kTimeFits)
+                .arg(text_of(finding.logged), range_text(*finding.around));
+        case FindingKind::locator: {
+            if (is_locator_typo(finding)) {
+                return translated(kLocatorTypo).arg(text_of(finding.logged));
+            }
+            QString text = translated(kLogged).arg(text_of(finding.logged));
+            if (finding.other_square) {
+                text += translated(kOtherSquare);
+            }
+            if (finding.logged_alike >= 2) {
+                text += translated(kLoggedAlike).arg(counted(finding.logged_alike, kStationsNoun));
+            }
+            return text;
+        }
         case FindingKind::duplicate_log:
-            return kSameAs.toString().arg(text_of(finding.logged));
+            return translated(kSameAs).arg(text_of(finding.logged));
     }
     return {};
 }
 
 // "57 de qso-uri găsite din cel puțin 61".
 QString found_text(const AuditSummary& summary) {
-    return kQsosFound.toString().arg(count_of(summary.qsos, u"qso găsit", u"qso-uri găsite"),
-                                     QString::number(summary.at_least));
+    return translated(kQsosFound)
+        .arg(counted(summary.qsos, kQsosFoundNoun), QString::number(summary.at_least));
 }
 
 // "57 de qso-uri găsite din cel puțin 61; 2 numere repetate, 3 în afara ordinii (2 ceasuri
 // decalate cu 1 h)", after "în cele 5 loguri: " when `logs` is more than one.
 QString summary_text(const AuditSummary& summary, std::size_t logs) {
-    QString text = logs > 1 ? kInLogs.toString().arg(count_of(logs, u"log", u"loguri")) : QString();
+    QString text = logs > 1 ? translated(kInLogs).arg(counted(logs, kLogsNoun)) : QString();
     text += found_text(summary);
     QStringList doubts;
     if (summary.repeated_serials > 0) {
-        doubts << count_of(summary.repeated_serials, u"număr repetat", u"numere repetate");
+        doubts << counted(summary.repeated_serials, kRepeatedNoun);
+    }
+    if (summary.serials_not_fitting > 0) {
+        doubts << counted(summary.serials_not_fitting, kNotFittingNoun);
+    }
+    if (summary.unreadable_serials > 0) {
+        doubts << counted(summary.unreadable_serials, kUnreadableNoun);
     }
     if (summary.out_of_order > 0) {
         QStringList clocks;
         for (const auto& [hours, count] : summary.clocks_off) {
-            clocks << kClocksOff.toString().arg(
-                count_of(count, u"ceas decalat", u"ceasuri decalate"), QString::number(hours));
+            clocks
+                << translated(kClocksOff).arg(counted(count, kClocksNoun), QString::number(hours));
         }
-        doubts << kOutOfOrder.toString().arg(summary.out_of_order) +
+        doubts << translated(kOutOfOrder).arg(summary.out_of_order) +
                       (clocks.isEmpty() ? QString()
                                         : QStringLiteral(" (%1)").arg(clocks.join(u", ")));
     }
     if (summary.busted_calls > 0) {
-        doubts << kToCheck.toString().arg(
-            count_of(summary.busted_calls, u"indicativ greșit", u"indicative greșite"));
+        doubts << translated(kToCheck).arg(counted(summary.busted_calls, kBustedNoun));
     }
     if (summary.other_locators > 0) {
-        doubts << count_of(summary.other_locators, u"locator diferit", u"locatoare diferite");
+        doubts << counted(summary.other_locators, kLocatorsNoun);
     }
     if (summary.duplicate_logs > 0) {
-        doubts << kTwice.toString().arg(
-            count_of(summary.duplicate_logs, u"log trimis", u"loguri trimise"));
+        doubts << translated(kTwice).arg(counted(summary.duplicate_logs, kHandedInNoun));
     }
     return doubts.isEmpty() ? text : text + QStringLiteral("; ") + doubts.join(u", ");
 }
@@ -255,6 +376,8 @@ AuditSummary added_up(const std::vector<RebuiltLog>& logs) {
         total.qsos += s.qsos;
         total.at_least += s.at_least;
         total.repeated_serials += s.repeated_serials;
+        total.serials_not_fitting += s.serials_not_fitting;
+        total.unreadable_serials += s.unreadable_serials;
         total.out_of_order += s.out_of_order;
         for (const auto& [hours, count] : s.clocks_off) {
             total.clocks_off[hours] += count;
@@ -274,24 +397,24 @@ QString count_of(std::size_t count, QStringView one, QStringView many) {
     }
     // Romanian puts "de" before the noun after numbers whose last two digits are 00 or 20 to 99.
     const bool with_de = count % 100 == 0 || count % 100 >= 20;
-    return QString::number(count) + (with_de ? QStringLiteral(" de ") : QStringLiteral(" ")) +
-           many.toString();
+    return (with_de ? translated(kCountWithDe) : QStringLiteral("%1 %2"))
+        .arg(QString::number(count), many);
 }
 
 QString romanian_reason(std::string_view reason) {
     if (reason == kNotRegularFile) {
-        return kNotRegularFileReason.toString();
+        return translated(kNotRegularFileReason);
     }
     for (const Translation& translation : kTranslations) {
         // The core words its reasons as the standard library does, in whichever category.
         const int error = static_cast<int>(translation.error);
         if (reason == std::generic_category().message(error) ||
             reason == std::system_category().message(error)) {
-            return translation.romanian.toString();
+            return translated(translation.romanian);
         }
     }
-    return kUnknownReason.toString().arg(
-        QString::fromLocal8Bit(reason.data(), static_cast<qsizetype>(reason.size())));
+    return translated(kUnknownReason)
+        .arg(QString::fromLocal8Bit(reason.data(), static_cast<qsizetype>(reason.size())));
 }
 
 Note failure_note(const RunOutcome& outcome, const std::filesystem::path& contest_folder) {
@@ -306,21 +429,20 @@ Note failure_note(const RunOutcome& outcome, const std::filesystem::path& contes
             continue;
         }
         std::error_code ignored;
-        parts << (std::filesystem::exists(logs_folder, ignored) ? kLogsUnreadable : kLogsMissing)
-                     .toString();
+        parts << translated(std::filesystem::exists(logs_folder, ignored) ? kLogsUnreadable
+                                                                          : kLogsMissing);
     }
     if (unreadable_files > 0) {
-        parts << count_of(unreadable_files, u"fișier necitit", u"fișiere necitite");
+        parts << counted(unreadable_files, kUnreadNoun);
     }
     for (const FileProblem& problem : outcome.unwritten) {
         details << detail_line(problem, contest_folder);
     }
     if (outcome.unwritten.size() == 1) {
-        parts << kUnwrittenOne.toString().arg(
-            to_qstring(outcome.unwritten.front().path.filename()));
+        parts
+            << translated(kUnwrittenOne).arg(to_qstring(outcome.unwritten.front().path.filename()));
     } else if (outcome.unwritten.size() > 1) {
-        parts << kUnwrittenMany.toString().arg(
-            count_of(outcome.unwritten.size(), u"fișier", u"fișiere"));
+        parts << translated(kUnwrittenMany).arg(counted(outcome.unwritten.size(), kFilesNoun));
     }
     return {.text = parts.join(u"; "), .details = details.join(u'\n')};
 }
@@ -329,19 +451,20 @@ QString finding_text(const Finding& finding) {
     if (finding.kind == FindingKind::coverage) {
         return coverage_text(finding);
     }
-    QString text = kind_text(finding.kind).toString();
+    QString text = translated(kind_text(finding.kind));
     if (finding.serial) {
-        text += kSerial.toString().arg(*finding.serial);
+        text += translated(kSerial).arg(*finding.serial);
     }
     QString place = text_of(finding.worked);
     const QString time = time_text(finding.time);
     if (!time.isEmpty()) {
-        place += kAt.toString().arg(time);
+        place += translated(kAt).arg(time);
     }
     if (!finding.file.empty()) {
         const QString file = text_of(finding.file);
         place += kInFile.toString().arg(
-            finding.line == 0 ? file : kOnLine.toString().arg(file, QString::number(finding.line)));
+            finding.line == 0 ? file
+                              : translated(kOnLine).arg(file, QString::number(finding.line)));
     }
     return text + QStringLiteral(": ") + place.trimmed() + QStringLiteral("; ") +
            detail_text(finding);
@@ -370,16 +493,16 @@ Note notice_note(const RunOutcome& outcome, const QString& call,
     QStringList parts;
     QStringList details;
     if (!outcome.own_logs.empty()) {
-        parts << (outcome.own_logs.size() == 1 ? kOwnLog : kOwnLogs).toString().arg(call);
+        parts << translated(outcome.own_logs.size() == 1 ? kOwnLog : kOwnLogs).arg(call);
         for (const std::filesystem::path& path : outcome.own_logs) {
-            details << kOwnLogDetail.toString().arg(shown_path(path, contest_folder), call);
+            details << translated(kOwnLogDetail).arg(shown_path(path, contest_folder), call);
         }
     }
     if (!outcome.not_logs.empty()) {
-        const QString files = count_of(outcome.not_logs.size(), u"fișier", u"fișiere");
-        parts << (outcome.not_logs.size() == 1 ? kNotLogOne : kNotLogMany).toString().arg(files);
+        const QString files = counted(outcome.not_logs.size(), kFilesNoun);
+        parts << translated(outcome.not_logs.size() == 1 ? kNotLogOne : kNotLogMany).arg(files);
         for (const std::filesystem::path& path : outcome.not_logs) {
-            details << kNotLogDetail.toString().arg(shown_path(path, contest_folder));
+            details << translated(kNotLogDetail).arg(shown_path(path, contest_folder));
         }
     }
     return {.text = parts.join(u"; "), .details = details.join(u'\n')};

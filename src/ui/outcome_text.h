@@ -21,11 +21,12 @@ struct Note {
 [[nodiscard]] Note failure_note(const RunOutcome& outcome,
                                 const std::filesystem::path& contest_folder);
 
-// The system's reason for a failed read or write, in Romanian. A reason without a translation
-// keeps the system's words, after a Romanian word that says what they are.
+// The system's reason for a failed read or write, in the window's language. A reason without a
+// translation keeps the system's words, after words that say what they are.
 [[nodiscard]] QString romanian_reason(std::string_view reason);
 
-// "1 fișier", "2 fișiere", "20 de fișiere": the count with the noun's singular or plural.
+// "1 fișier", "2 fișiere", "20 de fișiere": the count with the noun's singular or plural, given in
+// the window's language; in English without the "de".
 [[nodiscard]] QString count_of(std::size_t count, QStringView one, QStringView many);
 
 // What the audit found in the logs a run rebuilt: one short line that sums it up ("57 de qso-uri

@@ -4,33 +4,13 @@
 #include <array>
 #include <cmath>
 #include <numeric>
-#include <random>
 #include <string_view>
 #include <unordered_set>
 
+#include "noise.h"
+#include "random.h"
+
 namespace {
-
-// mt19937_64's output is the same everywhere; the standard's distributions are not, so the few
-// draws needed are made here.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : engine_(seed) {}
-
-    std::size_t below(std::size_t count) { return static_cast<std::size_t>(engine_() % count); }
-    double unit() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
-    bool chance(double probability) { return unit() < probability; }
-    double between(double low, double high) { return low + (high - low) * unit(); }
-
-    template <typename T>
-    void shuffle(std::vector<T>& items) {
-        for (std::size_t i = items.size(); i > 1; --i) {
-            std::swap(items[i - 1], items[below(i)]);
-        }
-    }
-
-private:
-    std::mt19937_64 engine_;
-};
 
 // A "#" in a prefix stands for the call area digit.
 struct Country {
@@ -285,36 +265,41 @@ std::string clock_text(int minute_of_day) {
 
 std::string write_log(const std::vector<Station>& stations, std::uint32_t own,
                       const std::vector<std::uint32_t>& log, const std::vector<Qso>& qsos,
-                      const std::string& band, bool crlf, Random& random) {
+                      const std::string& band, bool crlf, Random& random,
+                      const std::string& file_name, Noise& noise) {
     const Station& me = stations[own];
+    noise.start_log(me.call, log.size());
     const std::string_view eol = crlf ? "\r\n" : "\n";
     std::string records;
     std::unordered_set<std::string> squares;
     std::unordered_set<std::size_t> countries;
     std::size_t total_points = 0;
     const Qso* odx = nullptr;
-    for (const std::uint32_t q : log) {
-        const Qso& qso = qsos[q];
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const Qso& qso = qsos[log[i]];
         const int mine = qso.station[0] == own ? 0 : 1;
         const Station& other = stations[qso.station[1 - mine]];
         std::string other_call = other.call;
         if (qso.drops_portable[mine] && other_call.ends_with("/P")) {
             other_call.resize(other_call.size() - 2);
         }
-        const int minute = kStartMinute + qso.minute;
+        NoisyFields noisy{.minute = kStartMinute + qso.minute,
+                          .call = other_call,
+                          .received_serial = serial_text(qso.serial[1 - mine], me.serial_digits),
+                          .locator = other.locator};
+        noise.plant(i, noisy);
         const bool new_square = squares.insert(other.locator.substr(0, 4)).second;
         const bool new_country = countries.insert(other.country).second;
         total_points += qso.points;
         if (odx == nullptr || qso.points > odx->points) {
             odx = &qso;
         }
-        records += minute < kContestMinutes ? kFirstDay : kSecondDay;
-        records += ';' + clock_text(minute % kContestMinutes) + ';' + other_call + ';';
+        records += noisy.minute < kContestMinutes ? kFirstDay : kSecondDay;
+        records += ';' + clock_text(noisy.minute % kContestMinutes) + ';' + noisy.call + ';';
         records += qso.cw ? kCw : kSsb;
         records += ';' + report_text(qso, mine) + ';' +
                    serial_text(qso.serial[mine], me.serial_digits) + ';' +
-                   report_text(qso, 1 - mine) + ';' +
-                   serial_text(qso.serial[1 - mine], me.serial_digits) + ";;" + other.locator +
+                   report_text(qso, 1 - mine) + ';' + noisy.received_serial + ";;" + noisy.locator +
                    ';' + std::to_string(qso.points) + ";;" + (new_square ? "N" : "") + ';' +
                    (new_country ? "N" : "") + ';';
         records += eol;
@@ -373,13 +358,38 @@ std::string write_log(const std::vector<Station>& stations, std::uint32_t own,
     }
     text += "[Remarks]";
     text += eol;
-    if (random.chance(0.3)) {
+    const bool remark = random.chance(0.3);
+    if (remark) {
         text += "Tnx for the QSOs, 73";
         text += eol;
     }
+    // [REG1TEST;1], the header, [Remarks], the remark if any and [QSORecords;N] come first.
+    noise.end_log(file_name, static_cast<std::uint32_t>(header.size() + (remark ? 5 : 4)));
     text += "[QSORecords;" + std::to_string(log.size()) + "]";
     text += eol;
     return text + records;
+}
+
+// Stations one edit apart that both take part: a neighbour, a club mate, who lives near and took
+// a call one letter off.
+void add_neighbours(std::vector<Station>& stations, Noise& noise) {
+    std::unordered_set<std::string> taken;
+    for (const Station& station : stations) {
+        taken.insert(station.call.ends_with("/P") ? station.call.substr(0, station.call.size() - 2)
+                                                  : station.call);
+    }
+    for (const auto& [station, neighbour] : noise.neighbour_pairs(stations.size())) {
+        Station& near = stations[neighbour];
+        std::string call =
+            noise.neighbour_call(stations[station].call, near.call.ends_with("/P"), taken);
+        if (call.empty()) {
+            continue;
+        }
+        near.call = std::move(call);
+        near.country = stations[station].country;
+        near.locator = noise.neighbour_locator(stations[station].locator);
+        locator_centre(near.locator, near.lat, near.lon);
+    }
 }
 
 std::string file_name_for(const std::string& call, const std::string& band, bool several_bands) {
@@ -395,7 +405,9 @@ std::string file_name_for(const std::string& call, const std::string& band, bool
 ContestSummary generate_contest(const ContestOptions& options,
                                 const std::function<void(const GeneratedLog&)>& on_log) {
     Random random(options.seed);
-    const std::vector<Station> stations = make_stations(options, random);
+    std::vector<Station> stations = make_stations(options, random);
+    Noise noise(options.noise, options.seed);
+    add_neighbours(stations, noise);
     ContestSummary summary;
     std::vector<std::size_t> worked(stations.size(), 0);
     for (std::size_t b = 0; b < options.bands.size(); ++b) {
@@ -416,9 +428,10 @@ ContestSummary generate_contest(const ContestOptions& options,
                 continue;
             }
             const bool crlf = !random.chance(0.05);
-            GeneratedLog log{
-                .file_name = file_name_for(stations[s].call, band, options.bands.size() > 1),
-                .text = write_log(stations, s, log_of[s], qsos, band, crlf, random)};
+            GeneratedLog log;
+            log.file_name = file_name_for(stations[s].call, band, options.bands.size() > 1);
+            log.text =
+                write_log(stations, s, log_of[s], qsos, band, crlf, random, log.file_name, noise);
             on_log(log);
             ++summary.logs;
             summary.qso_lines += log_of[s].size();
@@ -429,5 +442,6 @@ ContestSummary generate_contest(const ContestOptions& options,
             summary.missing.push_back({.call = stations[s].call, .worked = worked[s]});
         }
     }
+    summary.truth = noise.take_truth();
     return summary;
 }

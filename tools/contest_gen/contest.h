@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "noise.h"
+
 // What to generate. The same options always give the same logs, byte for byte.
 struct ContestOptions {
     std::uint64_t seed = 1;
@@ -18,6 +20,7 @@ struct ContestOptions {
     std::optional<std::size_t> missing;
     double missing_percent = 10;
     std::vector<std::string> bands = {"144"};  // band names in MHz; the first has every station
+    NoiseRates noise;                          // the mistakes the logs carry
 };
 
 // One log a station handed in: its file name and its REG1TEST text.
@@ -36,10 +39,12 @@ struct ContestSummary {
     std::size_t logs = 0;
     std::size_t qso_lines = 0;  // record lines over all logs
     std::vector<MissingStation> missing;
+    std::vector<Truth> truth;  // every mistake planted
 };
 
 // Generates a synthetic VHF/UHF contest and hands each log to `on_log`, one at a time. Each QSO is
 // logged alike by both stations (same minute, numbers and reports swapped, points from the
-// distance between their locators), except that a missing station's own side is never written.
+// distance between their locators), except that a missing station's own side is never written and
+// that the noise plants its mistakes, each recorded in the truth.
 ContestSummary generate_contest(const ContestOptions& options,
                                 const std::function<void(const GeneratedLog&)>& on_log);

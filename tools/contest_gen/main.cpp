@@ -15,10 +15,20 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: contest-gen [--seed N] [--stations N] [--qsos N] [--missing N | --missing-percent P]\n"
-    "                   [--bands 144,432,...] --out DIR\n"
+    "                   [--bands 144,432,...] [--noise off|KIND=RATE,...] [--truth FILE]\n"
+    "                   --out DIR\n"
     "Writes one REG1TEST log per station and band into DIR and names the stations that\n"
     "handed in no log: N of them, or P percent of all stations (default 10). The same\n"
-    "options always write the same files.\n";
+    "options always write the same files.\n"
+    "The logs carry the mistakes of a real contest, each kind at a rate of its own (KIND=RATE):\n"
+    "  neighbours=0.08     stations beside which another takes a call one letter off\n"
+    "  busted_calls=0.01   records with the worked call one edit off (a fifth without locator)\n"
+    "  clocks_off=0.03     logs with a stretch of records 1 or 2 hours off\n"
+    "  serial_typos=0.01   records with a digit of the received serial added, dropped, swapped\n"
+    "  empty_serials=0.003 records with no received serial\n"
+    "  locator_typos=0.005 records with the locator one sub-square letter off\n"
+    "--noise off writes a clean contest. Every mistake is listed in the truth file, CSV,\n"
+    "by default truth.csv beside DIR.\n";
 
 bool parse_count(std::string_view text, std::uint64_t& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -48,6 +58,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments = utf8_arguments(argc, argv);
     ContestOptions options;
     fs::path out;
+    fs::path truth;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view arg = arguments[i];
         if (arg == "--help") {
@@ -62,6 +73,12 @@ int main(int argc, char** argv) {
         const bool numeric = parse_count(value, number);
         if (arg == "--out") {
             out = path_from_utf8(value);
+        } else if (arg == "--truth") {
+            truth = path_from_utf8(value);
+        } else if (arg == "--noise") {
+            if (!parse_noise(value, options.noise)) {
+                return usage_error("bad noise: " + std::string(value));
+            }
         } else if (arg == "--bands") {
             options.bands = split_bands(value);
         } else if (arg == "--seed" && numeric) {
@@ -99,6 +116,17 @@ int main(int argc, char** argv) {
             written = false;
         }
     });
+    // Beside the logs, never among them: a scan of the folder would take it for a log.
+    if (truth.empty()) {
+        truth = (out / "..").lexically_normal() / "truth.csv";
+    }
+    std::ofstream truth_file(truth, std::ios::binary);
+    const std::string truth_text = truth_csv(summary.truth);
+    truth_file.write(truth_text.data(), static_cast<std::streamsize>(truth_text.size()));
+    if (!truth_file.flush()) {
+        std::fprintf(stderr, "contest-gen: cannot write %s\n", display_path(truth).c_str());
+        written = false;
+    }
     std::printf("%zu logs, %zu QSO lines in %s\n", summary.logs, summary.qso_lines,
                 display_path(out).c_str());
     for (const MissingStation& station : summary.missing) {
