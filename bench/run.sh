@@ -2,10 +2,11 @@
 # Times tavrin-log-cli against `wc -l` (reading the bytes and finding the line ends) and
 # `grep -F -i -c CALL` over a generated contest of about 3,000 logs of about 1,000 QSOs (160 MB),
 # on a warm file cache, then again over a quarter of the logs to show how the time grows. Then the
-# committee's batch (--all) beside one call, over the whole contest (2 stations without a log) and
-# over the quarter (where the other three quarters' stations sent none), with its peak memory and
-# what one run per station would cost. Last, the audit held against the truth of a contest with
-# the mistakes of a real one: how many busted calls and wrong QSOs it flags, and how many right ones.
+# committee's batch (--all) beside one call, over the whole contest (where, as in a real contest,
+# a tenth of the stations, 330, sent no log) and over the quarter (where the other three quarters'
+# stations sent none too), with its peak memory and what one run per station would cost. Last, the
+# audit held against the truth of a contest with the mistakes of a real one: how many busted calls
+# and wrong QSOs it flags, and how many right ones.
 #
 # With TAVRIN_BENCH_BASELINE set to a git revision, that revision's tavrin-log-cli is built too
 # and timed beside today's on one call: what the changes since then cost.
@@ -31,13 +32,13 @@ cli="$build/src/tavrin-log-cli"
 generator="$build/tools/contest-gen"
 scorer="$build/tools/audit-score"
 
-full="$work/contest-3000x1000-seed1"
+full="$work/contest-3300x1050-seed1"
 if [ ! -f "$full/summary.txt" ] || [ "$generator" -nt "$full/summary.txt" ]; then
     echo "Generating the contest into $full ..."
     rm -rf "$full"
-    # A clean contest, the same bytes as before contest-gen had noise, so that the timings stay
-    # comparable from one revision to the next.
-    "$generator" --seed 1 --stations 3000 --qsos 1050 --missing 2 --noise off \
+    # A clean contest, without contest-gen's noise, so that the timings measure the tool; a tenth
+    # of its stations hand in no log, as in a real contest.
+    "$generator" --seed 1 --stations 3300 --qsos 1050 --missing-percent 10 --noise off \
         --out "$full/Logs" >"$full.summary.tmp"
     mv "$full.summary.tmp" "$full/summary.txt"
 fi
@@ -47,7 +48,7 @@ cat "$full/summary.txt"
 call="$(sed -n 's/^no log from \([^,/]*\).*/\1/p' "$full/summary.txt" | head -n 1)"
 
 # A quarter of the same logs, every fourth file, as hard links: same bytes, no copy.
-quarter="$work/contest-3000x1000-seed1-quarter"
+quarter="$full-quarter"
 if [ ! -f "$quarter/summary.txt" ] || [ "$full/summary.txt" -nt "$quarter/summary.txt" ]; then
     rm -rf "$quarter"
     mkdir -p "$quarter/Logs"
@@ -136,8 +137,10 @@ for name in full quarter; do
     [ "$name" = quarter ] && logs="$quarter/Logs"
     facts="$(batch_facts "$logs")"
     stations="${facts%% *}"
+    target=""
+    [ "$name" = full ] && target=" (target: at most 3, never over 5; peak at most 512 MiB)"
     echo "  batch, $name: $facts; batch / one call = $(ratio "$(batch_median "$name" batch)" \
-"$(batch_median "$name" single)"); one run per station would take about $(awk -v s="$stations" \
+"$(batch_median "$name" single)")$target; one run per station would take about $(awk -v s="$stations" \
         -v t="$(batch_median "$name" single)" 'BEGIN { printf "%.1f", s * t }') s against" \
         "$(awk -v t="$(batch_median "$name" batch)" 'BEGIN { printf "%.2f", t }') s"
 done

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <system_error>
 #include <vector>
 
+#include "batch/batch.h"
 #include "logformat/qso_record.h"
 #include "rebuild/run.h"
 #include "scan/scan.h"
@@ -17,6 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kMaxEntry = 64;
+constexpr std::size_t kMaxFiles = 8;
+constexpr std::size_t kMostCallsAlone = 4;
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::size_t kHeaderLines = 40;
 constexpr std::string_view kFirstLine = "[REG1TEST;1]";
@@ -160,10 +164,18 @@ CheckFailure check_whole_run(std::string_view input, const fs::path& workspace) 
     const fs::path output = workspace / "out";
     std::error_code error;
     fs::remove_all(output, error);
+    fs::remove_all(logs, error);
     fs::create_directories(output, error);
     fs::create_directories(logs, error);
-    std::ofstream(logs / "log.edi", std::ios::binary | std::ios::trunc)
-        .write(log.data(), static_cast<std::streamsize>(log.size()));
+    std::string_view rest = log;
+    for (std::size_t file = 0; file == 0 || !rest.empty(); ++file) {
+        const std::size_t end = file + 1 < kMaxFiles ? rest.find('\f') : std::string_view::npos;
+        const std::string_view text = rest.substr(0, end);
+        std::ofstream(logs / ("log" + std::to_string(file) + ".edi"),
+                      std::ios::binary | std::ios::trunc)
+            .write(text.data(), static_cast<std::streamsize>(text.size()));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
 
     const RunOutcome outcome =
         run_rebuild(entered, {}, {.logs_folder = logs, .output_folder = output});
@@ -229,6 +241,44 @@ CheckFailure check_one_scan_for_many(std::string_view input, const fs::path& wor
                 got->header.pband != alone.header.pband) {
                 return "one scan for many calls differs from a scan for " + calls[i].base +
                        " alone";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+CheckFailure check_batch_against_single(const fs::path& workspace) {
+    const fs::path logs = workspace / "Logs";
+    const fs::path together = workspace / "batch";
+    std::error_code error;
+    fs::remove_all(together, error);
+    fs::create_directories(together, error);
+    const BatchOutcome batch =
+        run_batch({.run = {.logs_folder = logs, .output_folder = together}, .min_logs = 1}, {});
+    // A file that two stations' logs are written to holds the last one's: it says nothing of
+    // either.
+    std::map<fs::path, std::size_t> writers;
+    for (const RunOutcome& outcome : batch.rebuilt.calls) {
+        for (const fs::path& path : outcome.written) {
+            ++writers[path.filename()];
+        }
+    }
+    for (std::size_t i = 0; i < batch.calls.size() && i < kMostCallsAlone; ++i) {
+        const fs::path alone = workspace / "alone";
+        fs::remove_all(alone, error);
+        fs::create_directories(alone, error);
+        const RunOutcome single =
+            run_rebuild(batch.calls[i], {}, {.logs_folder = logs, .output_folder = alone});
+        const RunOutcome& outcome = batch.rebuilt.calls[i];
+        if (single.written.size() != outcome.written.size() || outcome.logs.empty()) {
+            return batch.calls[i] + ": the batch wrote " + std::to_string(outcome.written.size()) +
+                   " logs, alone " + std::to_string(single.written.size());
+        }
+        for (const fs::path& path : single.written) {
+            if (writers[path.filename()] == 1 &&
+                read_bytes(path) != read_bytes(together / path.filename())) {
+                return batch.calls[i] + ": " + path.filename().string() +
+                       " differs between the batch and a run alone";
             }
         }
     }

@@ -14,7 +14,9 @@ using CheckFailure = std::optional<std::string>;
 [[nodiscard]] CheckFailure check_record_round_trip(std::string_view input);
 
 // Runs a whole rebuild in `workspace` (a folder of its own, reused from input to input): the first
-// line of `input`, up to 64 bytes of it, is the entered call, the rest the only file in "Logs".
+// line of `input`, up to 64 bytes of it, is the entered call, the rest the files of "Logs", one
+// after another, each ended by a form feed (up to eight, the last one taking what is left): so
+// that a station's two copies, two bands and a file without a band meet in one folder.
 // Every log written must be 40 header lines and as many records as its "[QSORecords;N]" line says,
 // each of 15 fields, every line ending in CR LF outside quotes; together they hold the count
 // found, and nothing else is left in the output folder.
@@ -26,3 +28,8 @@ using CheckFailure = std::optional<std::string>;
 // scan finds, near misses and where each record stands included.
 [[nodiscard]] CheckFailure check_one_scan_for_many(std::string_view input,
                                                    const std::filesystem::path& workspace);
+
+// Runs the committee's batch over the files that check_whole_run left in `workspace`, every
+// station that one log names, and rebuilds the first few stations it chose one by one: each must
+// hold QSOs and be written byte for byte as alone.
+[[nodiscard]] CheckFailure check_batch_against_single(const std::filesystem::path& workspace);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
+#include "logformat/qso_record.h"
+#include "logformat/text.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -17,12 +20,8 @@ struct Logged {
     std::string_view time;            // HHMM on 2 May
 };
 
-// A station's REG1TEST log of one band.
-std::string station_log(std::string_view call, std::string_view band,
-                        const std::vector<Logged>& qsos) {
-    std::string text = "[REG1TEST;1]\r\nTDate=20260502;20260503\r\nPCall=" + std::string(call) +
-                       "\r\nPWWLo=JO31AB\r\nPBand=" + std::string(band) + "\r\n[QSORecords;" +
-                       std::to_string(qsos.size()) + "]\r\n";
+std::string record_lines(const std::vector<Logged>& qsos) {
+    std::string text;
     for (const Logged& q : qsos) {
         text += "20260502;" + std::string(q.time) + ";" + std::string(q.worked) + ";1;59;" +
                 std::string(q.sent) + ";59;" + std::string(q.received) + ";;JO22KD;100;;;;\r\n";
@@ -30,10 +29,43 @@ std::string station_log(std::string_view call, std::string_view band,
     return text;
 }
 
+// A station's REG1TEST log of one band; no "PBand=" line when the band is empty.
+std::string station_log(std::string_view call, std::string_view band,
+                        const std::vector<Logged>& qsos) {
+    return "[REG1TEST;1]\r\nTDate=20260502;20260503\r\nPCall=" + std::string(call) +
+           "\r\nPWWLo=JO31AB\r\n" + (band.empty() ? "" : "PBand=" + std::string(band) + "\r\n") +
+           "[QSORecords;" + std::to_string(qsos.size()) + "]\r\n" + record_lines(qsos);
+}
+
+// A station's log file; one that spans two bands goes on with a second "PBand=" line and records.
 struct LogFile {
     std::string name, call, band;
     std::vector<Logged> qsos;
+    std::string then_band = {};
+    std::vector<Logged> then_qsos = {};
+
+    [[nodiscard]] std::string text() const {
+        std::string log = station_log(call, band, qsos);
+        if (!then_band.empty()) {
+            log += "PBand=" + then_band + "\r\n" + record_lines(then_qsos);
+        }
+        return log;
+    }
 };
+
+// The distinct stations whose records a rebuilt log holds.
+std::size_t stations_in(const std::string& rebuilt) {
+    std::set<std::string> stations;
+    std::size_t start = 0;
+    for (std::size_t end = rebuilt.find("\r\n"); end != std::string::npos;
+         start = end + 2, end = rebuilt.find("\r\n", start)) {
+        const std::string_view line(rebuilt.data() + start, end - start);
+        if (is_record_line(line)) {
+            stations.insert(split_record(line).at(qso_field::kCall));
+        }
+    }
+    return stations.size();
+}
 
 // Every file a folder holds, name by name, with its bytes.
 std::map<std::string, std::string> files_in(const fs::path& folder) {
@@ -96,6 +128,49 @@ TEST(Batch, RebuildsEveryStationWithoutALogAsASingleRunWould) {
                   {"d.edi", "DL4DD", "144 MHz", {{"DL1AA", "003", "001", "1400"}}}},
          .min_logs = 2,
          .want = {"DL4DQ"}},
+        {.name = "a call written with blanks around it is no call a station is rebuilt by",
+         .logs = {{"a.edi", "DL1AA", "144 MHz", {{" PA9X", "001", "004", "1400"}}},
+                  {"b.edi", "DL2BB", "144 MHz", {{"PA9X\t", "001", "005", "1405"}}},
+                  {"c.edi", "DL3CC", "144 MHz", {{"PA9X", "001", "006", "1410"}}}},
+         .min_logs = 2,
+         .want = {}},
+        {.name = "own log without a band line",
+         .logs = {{"a.edi", "DL1AA", "144 MHz", {{"DL4DD", "001", "003", "1400"}}},
+                  {"b.edi", "DL2BB", "144 MHz", {{"DL4DD", "001", "004", "1402"}}},
+                  {"d.edi", "DL4DD", "", {{"DL1AA", "003", "001", "1400"}}}},
+         .min_logs = 2,
+         .want = {}},
+        {.name = "own log naming its band by wavelength",
+         .logs = {{"a.edi", "DL1AA", "144 MHz", {{"DL4DD", "001", "003", "1400"}}},
+                  {"b.edi", "DL2BB", "145 MHz", {{"DL4DD", "001", "004", "1402"}}},
+                  {"d.edi", "DL4DD", "2M", {{"DL1AA", "003", "001", "1400"}}}},
+         .min_logs = 2,
+         .want = {}},
+        {.name = "own log spanning two bands",
+         .logs = {{"a.edi", "DL1AA", "144 MHz", {{"DL4DD", "001", "003", "1400"}}},
+                  {"b.edi", "DL2BB", "144 MHz", {{"DL4DD", "001", "004", "1402"}}},
+                  {"a432.edi", "DL1AA", "432 MHz", {{"DL4DD", "001", "007", "1500"}}},
+                  {"b432.edi", "DL2BB", "432 MHz", {{"DL4DD", "001", "008", "1510"}}},
+                  {"d.edi",
+                   "DL4DD",
+                   "144 MHz",
+                   {{"DL1AA", "003", "001", "1400"}},
+                   "432 MHz",
+                   {{"DL1AA", "007", "001", "1500"}}}},
+         .min_logs = 2,
+         .want = {}},
+        {.name = "a corrected log handed in again counts as a rebuild reads it",
+         .logs = {{"a.edi", "DL1AA", "144 MHz", {{"PA9X", "001", "004", "1400"}}},
+                  {"a-corrected.edi",
+                   "DL1AA",
+                   "144 MHz",
+                   {{"PA9Y", "001", "004", "1400"}, {"ON9Z", "002", "003", "1410"}}},
+                  {"b.edi",
+                   "DL2BB",
+                   "144 MHz",
+                   {{"PA9X", "001", "005", "1405"}, {"PA9Y", "002", "006", "1406"}}}},
+         .min_logs = 2,
+         .want = {"PA9Y"}},
         {.name = "a station's log handed in twice counts once",
          .logs = {{"a.edi", "DL1AA", "144 MHz", {{"OK9Q", "001", "003", "1400"}}},
                   {"a-copy.edi", "DL1AA", "144 MHz", {{"OK9Q", "001", "003", "1400"}}}},
@@ -123,7 +198,7 @@ TEST(Batch, RebuildsEveryStationWithoutALogAsASingleRunWould) {
         SCOPED_TRACE(c.name);
         TempFolder temp;
         for (const LogFile& log : c.logs) {
-            temp.write(fs::path("Logs") / log.name, station_log(log.call, log.band, log.qsos));
+            temp.write(fs::path("Logs") / log.name, log.text());
         }
         fs::create_directory(temp.path() / "all");
         const BatchOutcome batch = run_batch(
@@ -133,6 +208,18 @@ TEST(Batch, RebuildsEveryStationWithoutALogAsASingleRunWould) {
         EXPECT_EQ(batch.calls, c.want);
         ASSERT_EQ(batch.rebuilt.calls.size(), batch.calls.size());
         EXPECT_TRUE(batch.rebuilt.unreadable.empty());
+
+        // The census and the rebuild agree: each station chosen has a band whose log at least
+        // min_logs stations confirm, and each log counts the stations its records came from.
+        for (std::size_t i = 0; i < batch.calls.size(); ++i) {
+            SCOPED_TRACE(batch.calls[i]);
+            std::size_t most = 0;
+            for (const RebuiltLog& log : batch.rebuilt.calls[i].logs) {
+                EXPECT_EQ(log.audit.summary.confirming_logs, stations_in(read_file(log.path)));
+                most = std::max(most, log.audit.summary.confirming_logs);
+            }
+            EXPECT_GE(most, c.min_logs);
+        }
 
         // Each station alone, into a folder of its own: the same files, byte for byte.
         std::map<std::string, std::string> alone;

@@ -256,3 +256,15 @@ TEST(TavrinLogCli, WarnsOfACallThatHandedInItsOwnLogAndNamesFilesThatAreNoLog) {
                               shown("Logs/pa1abc.edi") + "; rebuilt all the same\n");
     EXPECT_TRUE(result.out.starts_with("PA1ABC: 1 QSO, wrote PA1ABC.txt\n"));
 }
+
+TEST(TavrinLogCli, WarnsThatACallOfOneOrTwoCharactersMatchesFieldsThatAreNoCall) {
+    TempFolder temp;
+    temp.write("Logs/dl1xyz.edi",
+               "PCALL=DL1XYZ\n260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;2;;N;;\n");
+    const ProgramResult result = run_cli(temp.path(), {"n", "PA1ABC"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err,
+              "tavrin-log-cli: warning: N is one or two characters long: reports, serials and "
+              "flags written alike are taken as its QSOs\n");
+    EXPECT_TRUE(result.out.starts_with("N: 1 QSO, wrote N.txt\n"));
+}

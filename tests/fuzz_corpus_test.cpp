@@ -37,5 +37,6 @@ TEST(FuzzCorpus, EveryRebuildInputGivesSoundLogs) {
         const std::string input = read_file(file);
         EXPECT_EQ(check_whole_run(input, workspace.path()), std::nullopt);
         EXPECT_EQ(check_one_scan_for_many(input, workspace.path()), std::nullopt);
+        EXPECT_EQ(check_batch_against_single(workspace.path()), std::nullopt);
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stop_token>
 
 #include "logformat/text.h"
@@ -19,6 +20,20 @@ constexpr std::string_view kOneQso =
     "PCALL=DL1XYZ\r\n"
     "PWWLO=JO31AB\r\n"
     "20260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;215;;N;;\r\n";
+
+// The record lines of a rebuilt log, in its order.
+std::vector<std::string> record_lines_of(const std::string& rebuilt) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (auto end = rebuilt.find("\r\n"); end != std::string::npos;
+         start = end + 2, end = rebuilt.find("\r\n", start)) {
+        std::string line = rebuilt.substr(start, end - start);
+        if (is_record_line(line)) {
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
 
 class RunRebuild : public ::testing::Test {
 protected:
@@ -238,39 +253,89 @@ TEST_F(RunRebuild, BandValuesThatGiveTheSameFileNameShareOneLog) {
               "[QSORecords;2]");
 }
 
-TEST_F(RunRebuild, ReadsALogHandedInTwiceOnceAndNamesBothFiles) {
+TEST_F(RunRebuild, TakesEachSerialOfALogHandedInTwiceOnceAndNamesBothFiles) {
+    // DL1XYZ's copies: each line a QSO as "its serial;worked call;PA1ABC's serial". The second
+    // file is the newer one.
+    const auto copy = [](std::string_view call, const std::vector<std::string>& qsos) {
+        std::string text =
+            "[REG1TEST;1]\r\nPCall=" + std::string(call) + "\r\nPWWLo=JO31AB\r\nPBand=144 MHz\r\n";
+        for (const std::string& qso : qsos) {
+            const auto first = qso.find(';');
+            const auto second = qso.find(';', first + 1);
+            text += "20260502;1405;" + qso.substr(first + 1, second - first - 1) + ";1;59;" +
+                    qso.substr(0, first) + ";59;" + qso.substr(second + 1) + ";;JO22KD;215;;;;\r\n";
+        }
+        return text;
+    };
     struct Case {
         std::string_view name;
-        std::string copy;
-        std::size_t qsos;
+        std::string first, second;
+        std::vector<std::string> want;  // PA1ABC's serials in the rebuilt log
+        std::size_t differing;
+        std::string taken;  // "" for an identical copy
     };
-    const std::string log = band_log("DL1XYZ", "JO31AB", "144 MHz", "004");
+    const std::string log = copy("DL1XYZ", {"001;PA1ABC;004"});
     std::string other_line_ends = log;
     std::erase(other_line_ends, '\r');
     const Case cases[] = {
-        {.name = "the same records, other line ends", .copy = other_line_ends, .qsos = 1},
-        {.name = "other records",
-         .copy = band_log("dl1xyz/p", "JO31AB", "145 MHz", "009"),
-         .qsos = 2},
+        {.name = "the same records, other line ends",
+         .first = log,
+         .second = other_line_ends,
+         .want = {"004"},
+         .differing = 0,
+         .taken = ""},
+        {.name = "a record corrected: the newer copy's",
+         .first = log,
+         .second = copy("dl1xyz/p", {"001;PA1ABC;009"}),
+         .want = {"009"},
+         .differing = 1,
+         .taken = "second.edi"},
+        {.name = "the copy holding more records wins, however old",
+         .first = copy("DL1XYZ", {"001;PA1ABC;009", "002;ON4BBB;001"}),
+         .second = log,
+         .want = {"009"},
+         .differing = 2,
+         .taken = "first.edi"},
+        {.name = "a record in only one copy is kept",
+         .first = copy("DL1XYZ", {"001;ON4BBB;001", "002;G4CCC;001", "003;F6DDD;001"}),
+         .second = copy("DL1XYZ", {"001;ON4BBB;001", "004;PA1ABC;004"}),
+         .want = {"004"},
+         .differing = 3,
+         .taken = "first.edi"},
+        {.name = "a serial with leading zeros is the same QSO",
+         .first = copy("DL1XYZ", {"0001;PA1ABC;004", "002;ON4BBB;001"}),
+         .second = log,
+         .want = {"004"},
+         .differing = 2,
+         .taken = "first.edi"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder temp;
-        temp.write("Logs/dl1xyz.edi", log);
-        temp.write("Logs/dl1xyz-again.edi", c.copy);
+        const fs::path first = temp.write("Logs/first.edi", c.first);
+        const fs::path second = temp.write("Logs/second.edi", c.second);
+        fs::last_write_time(second, fs::last_write_time(first) + std::chrono::hours(1));
         const RunOutcome outcome = run_rebuild(
             "PA1ABC", {}, {.logs_folder = temp.path() / "Logs", .output_folder = temp.path()});
-        EXPECT_EQ(outcome.qso_count, c.qsos);
         ASSERT_EQ(outcome.logs.size(), 1U);
-        std::vector<std::string> named;
+        std::vector<std::string> serials;
+        for (const std::string& line : record_lines_of(read_file(outcome.written.at(0)))) {
+            serials.push_back(split_record(line).at(qso_field::kSentNumber));
+        }
+        EXPECT_EQ(serials, c.want);
+        std::vector<const Finding*> duplicates;
         for (const Finding& finding : outcome.logs[0].audit.findings) {
             if (finding.kind == FindingKind::duplicate_log) {
-                named = {finding.file, finding.logged};
-                EXPECT_EQ(finding.worked, "DL1XYZ");
+                duplicates.push_back(&finding);
             }
         }
+        ASSERT_EQ(duplicates.size(), 1U);
+        EXPECT_EQ(duplicates[0]->worked, "DL1XYZ");
+        std::vector<std::string> named = {duplicates[0]->file, duplicates[0]->logged};
         std::sort(named.begin(), named.end());
-        EXPECT_EQ(named, (std::vector<std::string>{"dl1xyz-again.edi", "dl1xyz.edi"}));
+        EXPECT_EQ(named, (std::vector<std::string>{"first.edi", "second.edi"}));
+        EXPECT_EQ(duplicates[0]->differing, c.differing);
+        EXPECT_EQ(duplicates[0]->taken, c.taken);
     }
 }
 

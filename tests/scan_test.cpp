@@ -155,6 +155,17 @@ TEST_F(ScanLogs, TakesCallAndLocatorOnlyFromTheRecordsOwnFile) {
     }
 }
 
+TEST_F(ScanLogs, MirrorsHeaderValuesWithoutTheBlanksAndTabsAroundThem) {
+    write_log("a.edi",
+              "PCall= dl1xyz \r\nPWWLo=JO62QM\t\r\nPBand=\t144 MHz \r\n"
+              "20260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;215;;N;;\r\n");
+    const ScanResult result = scan("PA1ABC");
+    ASSERT_EQ(result.records.size(), 1U);
+    EXPECT_EQ(result.records[0].field(qso_field::kCall), "DL1XYZ");
+    EXPECT_EQ(result.records[0].field(qso_field::kLocator), "JO62QM");
+    EXPECT_EQ(result.record_bands, std::vector<std::string>{"144 MHZ"});
+}
+
 TEST_F(ScanLogs, ReportsProgressOncePerFileAndSkipsSubfolders) {
     write_log("a.edi", kDl1xyzLog);
     write_log("b.edi", "");

@@ -156,6 +156,10 @@ std::vector<Finding> duplicate_logs(const AuditInput& input) {
         finding.worked = duplicate.station;
         finding.file = file_name_of(input, duplicate.file);
         finding.logged = file_name_of(input, duplicate.copy_of);
+        if (!duplicate.identical) {
+            finding.differing = duplicate.differing;
+            finding.taken = file_name_of(input, duplicate.taken);
+        }
         findings.push_back(std::move(finding));
     }
     return findings;

@@ -60,6 +60,10 @@ struct Finding {
     // Locator: how many stations logged that locator, and whether it lies in another square.
     std::size_t logged_alike = 0;
     bool other_square = false;
+    // Duplicate log: how many serials the two copies hold differently, and the file whose records
+    // were taken for them; 0 and "" for an identical copy.
+    std::size_t differing = 0;
+    std::string taken;
 
     friend bool operator==(const Finding&, const Finding&) = default;
 };

@@ -6,6 +6,14 @@
 
 namespace {
 
+// True when `call` handed in a log of `band`, or one that names no band and may be of any.
+bool has_own_log(const Census& census, const std::string& call, const std::string& band) {
+    return std::binary_search(census.logs.begin(), census.logs.end(),
+                              StationLog{.station = call, .band = band}) ||
+           std::binary_search(census.logs.begin(), census.logs.end(),
+                              StationLog{.station = call, .band = {}});
+}
+
 // The progress of one of the two readings, as a share of the whole batch.
 ProgressSink half_of(const ProgressSink& progress, double start) {
     if (!progress) {
@@ -20,9 +28,7 @@ BatchOutcome run_batch(const BatchOptions& options, const ProgressSink& progress
     Census census = take_census(options.run.logs_folder, half_of(progress, 0));
     BatchOutcome outcome;
     for (const LoggedCall& logged : census.logged) {
-        const StationLog own{.station = logged.call, .band = logged.band};
-        if (logged.logs >= options.min_logs &&
-            !std::binary_search(census.logs.begin(), census.logs.end(), own) &&
+        if (logged.logs >= options.min_logs && !has_own_log(census, logged.call, logged.band) &&
             (outcome.calls.empty() || outcome.calls.back() != logged.call)) {
             outcome.calls.push_back(logged.call);
         }

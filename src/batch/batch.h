@@ -22,6 +22,8 @@ struct BatchOutcome {
 };
 
 // Finds every call that at least `min_logs` distinct stations logged on a band and that handed in
-// no log of its own on that band, and rebuilds each exactly as run_rebuild would rebuild it alone
-// (all its bands). Reads each file twice, with every core: once to count, once to rebuild.
+// no log of its own on that band (one holding records of it, or one that names no band), and
+// rebuilds each exactly as run_rebuild would rebuild it alone (all its bands): a call is counted
+// in a record exactly when its rebuild takes that record. Reads each file twice, with every core:
+// once to count, once to rebuild.
 [[nodiscard]] BatchOutcome run_batch(const BatchOptions& options, const ProgressSink& progress);

@@ -1,16 +1,22 @@
 #include "batch/census.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "logformat/band.h"
+#include "logformat/call_sign.h"
+#include "logformat/text.h"
 #include "scan/call_fields.h"
 #include "scan/call_table.h"
+#include "scan/duplicate_logs.h"
 #include "scan/log_walk.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::uint32_t kNoStation = std::numeric_limits<std::uint32_t>::max();
 
 // One worker's share of the reading: each band value (as written) and, under it, each call it
 // met, numbered; its own scratch line. Aligned apart, so that two workers never write to one
@@ -43,11 +49,16 @@ struct alignas(64) Tally {
 };
 
 // Counts, for every call and band met, the distinct stations whose files logged it. `keys_of_file`
-// holds each file's keys, numbered by the worker that read it.
+// holds each file's keys, numbered by the worker that read it, and `lines_of_file` their lines. A
+// call that a rebuild would look for under another name (one written with blanks around it, say)
+// is no station: none of its records would be taken; nor is a record of a log handed in twice
+// that a rebuild does not read counted.
 std::vector<LoggedCall> count_stations(const std::vector<Tally>& tallies,
                                        const std::vector<unsigned>& worker_of_file,
                                        const std::vector<std::vector<std::uint32_t>>& keys_of_file,
-                                       const std::vector<SourceFile>& files) {
+                                       const std::vector<std::vector<std::uint32_t>>& lines_of_file,
+                                       const std::vector<SourceFile>& files,
+                                       const DuplicateFolding& folding) {
     // One numbering of calls and bands for all workers.
     CallTable<std::uint32_t> numbers;
     std::vector<LoggedCall> logged;
@@ -58,6 +69,10 @@ std::vector<LoggedCall> count_stations(const std::vector<Tally>& tallies,
             band_keys.push_back(band_key(band.first));
         }
         for (const auto& [band_place, call] : tallies[w].keys) {
+            if (normalize_missing_call(call).base != call) {
+                global_key[w].push_back(kNoStation);
+                continue;
+            }
             const std::string& band = band_keys[band_place];
             std::uint32_t& number = numbers[call + '\n' + band];
             if (number == 0) {
@@ -83,8 +98,11 @@ std::vector<LoggedCall> count_stations(const std::vector<Tally>& tallies,
         if (i == 0 || files[file].station != files[by_station[i - 1]].station) {
             ++station;
         }
-        for (const std::uint32_t key : keys_of_file[file]) {
-            const std::uint32_t global = global_key[worker_of_file[file]][key];
+        for (std::size_t k = 0; k < keys_of_file[file].size(); ++k) {
+            const std::uint32_t global = global_key[worker_of_file[file]][keys_of_file[file][k]];
+            if (global == kNoStation || folding.drops(file, lines_of_file[file][k])) {
+                continue;
+            }
             if (std::exchange(counted_for[global], station) != station) {
                 ++logged[global].logs;
             }
@@ -105,6 +123,9 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
     std::vector<SourceFile> files(listing.entries.size());
     std::vector<unsigned> worker_of_file(files.size(), 0);
     std::vector<std::vector<std::uint32_t>> keys_of_file(files.size());
+    std::vector<std::vector<std::uint32_t>> lines_of_file(files.size());
+    // The band places of each file's records, each once: a log spans the bands of its records.
+    std::vector<std::vector<std::size_t>> bands_of_file(files.size());
     std::vector<FileProblem> unreadable = read_listed_files(
         listing, workers,
         [&](unsigned worker, std::uint32_t entry, std::string_view text) {
@@ -112,34 +133,53 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
             SourceHeader header;
             Tally& tally = tallies[worker];
             std::vector<std::uint32_t>& keys = keys_of_file[entry];
+            std::vector<std::uint32_t>& lines = lines_of_file[entry];
+            std::vector<std::size_t>& bands = bands_of_file[entry];
             // A file names one band, seldom more: its place is looked up when it changes.
             std::string band;
             std::size_t band_place = tally.place_of_band(band);
-            files[entry] = walk_log(text, finder, header, tally.line,
-                                    [&](std::string_view line, const RecordContext& context) {
-                                        if (!context.header.pcall) {
-                                            return;
-                                        }
-                                        const std::string_view call =
-                                            plain_call(trim_blanks(worked_call_field(line)));
-                                        if (call.empty()) {
-                                            return;
-                                        }
-                                        if (context.band != band) {
-                                            band = context.band;
-                                            band_place = tally.place_of_band(band);
-                                        }
-                                        keys.push_back(tally.key_of(band_place, call));
-                                    });
+            // Lines as written: only the worked-call field is upper-cased, as a scan would see it.
+            files[entry] = walk_log<RecordCase::as_written>(
+                text, finder, header, tally.line,
+                [&](std::string_view line, const RecordContext& context) {
+                    if (context.band != band || bands.empty()) {
+                        band = context.band;
+                        band_place = tally.place_of_band(band);
+                        if (std::find(bands.begin(), bands.end(), band_place) == bands.end()) {
+                            bands.push_back(band_place);
+                        }
+                    }
+                    if (!context.header.pcall) {
+                        return;
+                    }
+                    tally.worked.assign(worked_call_field(line));
+                    ascii_upper_in_place(tally.worked);
+                    const std::string_view call = plain_call(tally.worked);
+                    if (!call.empty()) {
+                        keys.push_back(tally.key_of(band_place, call));
+                        lines.push_back(context.line);
+                    }
+                });
             worker_of_file[entry] = worker;
         },
         progress);
 
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i].path = listing.entries[i].path;
+    }
     Census census;
-    census.logged = count_stations(tallies, worker_of_file, keys_of_file, files);
-    for (const SourceFile& file : files) {
-        if (file.is_log && !file.station.empty()) {
-            census.logs.push_back({.station = file.station, .band = file.band});
+    census.logged = count_stations(tallies, worker_of_file, keys_of_file, lines_of_file, files,
+                                   find_duplicate_logs(files));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const SourceFile& file = files[i];
+        if (!file.is_log || file.station.empty()) {
+            continue;
+        }
+        census.logs.push_back({.station = file.station, .band = file.band});
+        for (const std::size_t band_place : bands_of_file[i]) {
+            census.logs.push_back(
+                {.station = file.station,
+                 .band = band_key(tallies[worker_of_file[i]].bands[band_place].first)});
         }
     }
     std::sort(census.logs.begin(), census.logs.end());
@@ -147,9 +187,6 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
 
     census.unreadable = listing.problems;
     census.unreadable.insert(census.unreadable.end(), unreadable.begin(), unreadable.end());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i].path = listing.entries[i].path;
-    }
     census.not_logs = not_logs_of(files);
     return census;
 }

@@ -11,17 +11,18 @@
 
 // A call as the other stations logged it on one band.
 struct LoggedCall {
-    std::string call;      // the worked-call field, upper-cased, without blanks around and "/P"
+    std::string call;      // the worked-call field as a scan matches it: upper-cased, less "/P"
     std::string band;      // the band of the logging file (band_key), "" when it names none
     std::size_t logs = 0;  // the distinct stations whose logs hold it on that band
 
     friend bool operator==(const LoggedCall&, const LoggedCall&) = default;
 };
 
-// A log handed in: its station (without "/P") and band.
+// A log handed in: its station (without "/P") and a band it holds records of, or the band its last
+// "PBand=" line names.
 struct StationLog {
     std::string station;
-    std::string band;
+    std::string band;  // band_key; "" for a log that names no band, which may be any
 
     friend auto operator<=>(const StationLog&, const StationLog&) = default;
 };
@@ -35,6 +36,7 @@ struct Census {
 };
 
 // Reads every file of `folder` once, with every core, and counts for each call worked on each
-// band the stations that logged it. A record met before its file's "PCALL=" line is not counted:
-// its station is unknown. A station's two logs of one band count once.
+// band the stations that logged it, matching a call in a record as a scan for it does. A record
+// met before its file's "PCALL=" line is not counted: its station is unknown. A station's two logs
+// of one band count once, and of a log handed in twice only the records a rebuild reads count.
 [[nodiscard]] Census take_census(const std::filesystem::path& folder, const ProgressSink& progress);

@@ -98,7 +98,12 @@ std::string finding_detail(const Finding& finding) {
             return detail;
         }
         case FindingKind::duplicate_log:
-            return finding.logged;
+            if (finding.taken.empty()) {
+                return finding.logged;
+            }
+            return finding.logged + "; " + counted(finding.differing, "record") +
+                   (finding.differing == 1 ? " differs" : " differ") + ", taken from " +
+                   finding.taken;
     }
     return {};
 }

@@ -120,6 +120,15 @@ void report_folder(const std::vector<FileProblem>& unreadable,
     }
 }
 
+// Warns that a call of one or two characters also matches fields that are no call.
+void warn_if_short(const std::string& call) {
+    if (is_short_call(call)) {
+        say(stderr, std::string(kProgram) + ": warning: " + call +
+                        " is one or two characters long: reports, serials and flags written"
+                        " alike are taken as its QSOs\n");
+    }
+}
+
 void report_unwritten(const RunOutcome& outcome) {
     for (const FileProblem& problem : outcome.unwritten) {
         say(stderr, std::string(kProgram) + ": cannot write " + display_path(problem.path) + ": " +
@@ -178,6 +187,7 @@ int run_named(const CommandLine& command) {
     std::vector<ListedCall> listed;
     for (std::size_t i = 0; i < calls.size(); ++i) {
         const RunOutcome& outcome = rebuilt.calls[i];
+        warn_if_short(calls[i].base);
         for (const fs::path& own : outcome.own_logs) {
             say(stderr, std::string(kProgram) + ": warning: " + calls[i].base +
                             " handed in its own log " + display_path(own) +
@@ -210,6 +220,7 @@ int run_all(const CommandLine& command) {
     std::size_t logs_written = 0;
     for (std::size_t i = 0; i < batch.calls.size(); ++i) {
         const RunOutcome& outcome = batch.rebuilt.calls[i];
+        warn_if_short(batch.calls[i]);
         report_unwritten(outcome);
         say(stdout, result_lines(batch.calls[i], outcome));
         all_well = all_well && outcome.unwritten.empty();

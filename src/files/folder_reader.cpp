@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <optional>
 #include <string>
 #include <thread>
+
+#include "files/side_by_side.h"
 
 namespace fs = std::filesystem;
 
@@ -56,59 +57,33 @@ std::vector<FileProblem> read_listed_files(const FolderListing& listing, unsigne
                                            std::stop_token stop) {
     const auto count = static_cast<std::uint32_t>(listing.entries.size());
     std::vector<std::optional<std::string>> reasons(count);
-    const auto read_one = [&](unsigned worker, std::uint32_t entry, std::string& buffer) {
-        reasons[entry] = read_entry(listing.entries[entry], buffer);
-        if (!reasons[entry]) {
-            on_file(worker, entry, buffer);
-        }
-    };
-
-    if (threads <= 1 || count <= 1) {
-        std::string buffer;
-        double percent = 0.0;
-        for (std::uint32_t entry = 0; entry < count && !stop.stop_requested(); ++entry) {
-            read_one(0, entry, buffer);
-            percent += 100.0 / static_cast<double>(count);
-            if (progress) {
-                progress(percent);
+    const bool in_order = threads <= 1 || count <= 1;
+    std::vector<std::string> buffers(in_order ? 1 : threads);
+    double percent = 0.0;
+    std::atomic<std::uint32_t> done{0};
+    work_side_by_side(
+        count, threads,
+        [&](unsigned worker, std::size_t index) {
+            const auto entry = static_cast<std::uint32_t>(index);
+            reasons[entry] = read_entry(listing.entries[entry], buffers[worker]);
+            if (!reasons[entry]) {
+                on_file(worker, entry, buffers[worker]);
             }
-        }
-    } else {
-        std::atomic<std::uint32_t> next{0};
-        std::atomic<std::uint32_t> done{0};
-        std::vector<std::exception_ptr> failures(threads);
-        const auto work = [&](unsigned worker) {
-            // Whatever goes wrong in a helper (memory running out, say) reaches the caller.
-            try {
-                std::string buffer;
-                for (auto entry = next++; entry < count && !stop.stop_requested(); entry = next++) {
-                    read_one(worker, entry, buffer);
-                    const std::uint32_t finished = ++done;
-                    if (worker == 0 && progress) {
-                        progress(100.0 * finished / count);
-                    }
+            if (in_order) {
+                percent += 100.0 / static_cast<double>(count);
+                if (progress) {
+                    progress(percent);
                 }
-            } catch (...) {
-                failures[worker] = std::current_exception();
-                next = count;
+                return;
             }
-        };
-        std::vector<std::thread> helpers;
-        for (unsigned worker = 1; worker < threads; ++worker) {
-            helpers.emplace_back(work, worker);
-        }
-        work(0);
-        for (std::thread& helper : helpers) {
-            helper.join();
-        }
-        for (const std::exception_ptr& failure : failures) {
-            if (failure) {
-                std::rethrow_exception(failure);
+            const std::uint32_t finished = ++done;
+            if (worker == 0 && progress) {
+                progress(100.0 * finished / count);
             }
-        }
-        if (progress) {
-            progress(100.0);
-        }
+        },
+        stop);
+    if (!in_order && progress) {
+        progress(100.0);
     }
 
     std::vector<FileProblem> unreadable;

@@ -1,6 +1,7 @@
 #include "logformat/band.h"
 
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "logformat/text.h"
@@ -13,13 +14,13 @@ struct Band {
     std::string_view name;
 };
 
-// Wide enough to take the usual ways of writing each band ("1,3 GHz", "10 GHz", "76 GHz").
+// Wide enough to take the usual ways of writing each band ("1,2 GHz", "10 GHz", "76 GHz").
 constexpr std::array<Band, 15> kBands = {{
     {50, 54, "50"},
     {69.9, 71, "70"},
     {144, 148, "144"},
     {430, 440, "432"},
-    {1240, 1300, "1296"},
+    {1200, 1300, "1296"},
     {2300, 2450, "2320"},
     {3300, 3500, "3400"},
     {5650, 5925, "5760"},
@@ -32,8 +33,32 @@ constexpr std::array<Band, 15> kBands = {{
     {241000, 250000, "241920"},
 }};
 
-// "145", "1,3 GHZ", "432.2MHZ": a number with "." or "," as decimal mark, then MHZ, GHZ or nothing.
-std::optional<double> frequency_mhz(std::string_view upper_text) {
+// Bands as loggers name them by wavelength ("2M", "70CM"), in centimetres.
+struct Wavelength {
+    double cm;
+    std::string_view name;
+};
+
+constexpr std::array<Wavelength, 9> kWavelengths = {{
+    {600, "50"},
+    {400, "70"},
+    {200, "144"},
+    {70, "432"},
+    {23, "1296"},
+    {13, "2320"},
+    {9, "3400"},
+    {6, "5760"},
+    {3, "10368"},
+}};
+
+// "145", "1,3 GHZ", "432.2MHZ", "70 CM": a number with "." or "," as decimal mark, then its unit,
+// blanks around it dropped.
+struct Measure {
+    double value = 0;
+    std::string_view unit;
+};
+
+std::optional<Measure> read_measure(std::string_view upper_text) {
     double value = 0;
     double scale = 0;  // 0 before the decimal mark, then the weight of the next digit
     std::size_t pos = 0;
@@ -57,12 +82,33 @@ std::optional<double> frequency_mhz(std::string_view upper_text) {
     if (!any_digit) {
         return std::nullopt;
     }
-    const std::string_view unit = trim_blanks(upper_text.substr(pos));
-    if (unit.empty() || unit == "MHZ") {
-        return value;
+    return Measure{.value = value, .unit = trim_blanks(upper_text.substr(pos))};
+}
+
+// The band's name a frequency (no unit, MHZ or GHZ) or a wavelength (M or CM) gives.
+std::optional<std::string_view> band_name(const Measure& measure) {
+    std::optional<double> mhz;
+    std::optional<double> cm;
+    if (measure.unit.empty() || measure.unit == "MHZ") {
+        mhz = measure.value;
+    } else if (measure.unit == "GHZ") {
+        mhz = measure.value * 1000;
+    } else if (measure.unit == "M") {
+        cm = measure.value * 100;
+    } else if (measure.unit == "CM") {
+        cm = measure.value;
     }
-    if (unit == "GHZ") {
-        return value * 1000;
+    for (const Band& band : kBands) {
+        if (mhz && *mhz >= band.low_mhz && *mhz <= band.high_mhz) {
+            return band.name;
+        }
+    }
+    for (const Wavelength& wavelength : kWavelengths) {
+        // "0,7 M" reads as a hair over 70 cm.
+        constexpr double kSameCm = 0.01;
+        if (cm && std::abs(*cm - wavelength.cm) < kSameCm) {
+            return wavelength.name;
+        }
     }
     return std::nullopt;
 }
@@ -71,11 +117,9 @@ std::optional<double> frequency_mhz(std::string_view upper_text) {
 
 std::string band_key(std::string_view pband) {
     const std::string text = ascii_upper(trim_blanks(pband));
-    if (const auto mhz = frequency_mhz(text)) {
-        for (const Band& band : kBands) {
-            if (*mhz >= band.low_mhz && *mhz <= band.high_mhz) {
-                return std::string(band.name);
-            }
+    if (const auto measure = read_measure(text)) {
+        if (const auto name = band_name(*measure)) {
+            return std::string(*name);
         }
     }
     return text;

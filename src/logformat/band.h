@@ -4,6 +4,6 @@
 #include <string_view>
 
 // The band a "PBand=" value names, the same for every way of writing it: the IARU Region 1 band's
-// name in MHz ("144" for "145 MHZ", "1296" for "1,3 GHZ" or "1296 MHZ"). A value that names no band
-// keeps its trimmed text; an empty value gives the empty key.
+// name in MHz ("144" for "145 MHZ", "2M" or "144"; "1296" for "1,3 GHZ", "1.2 GHZ" or "23CM"). A
+// value that names no band keeps its trimmed text, upper-cased; an empty value gives the empty key.
 [[nodiscard]] std::string band_key(std::string_view pband);

@@ -19,6 +19,11 @@ MissingCall normalize_missing_call(std::string_view entered) {
     return {.base = std::move(base), .portable = std::move(portable)};
 }
 
+bool is_short_call(std::string_view base) {
+    constexpr std::size_t kShortestFullCall = 3;
+    return !base.empty() && base.size() < kShortestFullCall;
+}
+
 std::string_view plain_call(std::string_view field) {
     return field.ends_with(kPortableSuffix) ? field.substr(0, field.size() - kPortableSuffix.size())
                                             : field;

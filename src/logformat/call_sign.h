@@ -15,6 +15,10 @@ struct MissingCall {
 // An entry that is empty, blank or only "/P" gives an empty base, which searches nothing.
 [[nodiscard]] MissingCall normalize_missing_call(std::string_view entered);
 
+// True for a call of one or two characters: fields that are no call (a report, a serial, the "N"
+// of a new square) are written alike, so a search for such a call takes those records too.
+[[nodiscard]] bool is_short_call(std::string_view base);
+
 // The call a field names: the field without one final "/P".
 [[nodiscard]] std::string_view plain_call(std::string_view field);
 

@@ -9,12 +9,16 @@
 #include <utility>
 
 #include "audit/audit.h"
+#include "files/side_by_side.h"
 #include "logformat/band.h"
 #include "logformat/call_sign.h"
 #include "rebuild/log_name.h"
 #include "rebuild/writer.h"
 
 namespace {
+
+// Logs audited and written at once: enough to keep the disc busy while the cores audit.
+constexpr unsigned kLogsWrittenSideBySide = 8;
 
 constexpr std::string_view kLogExtension = ".txt";
 
@@ -37,9 +41,26 @@ std::tuple<int, unsigned long, std::string_view> band_order(std::string_view key
     return {key.empty() ? 2 : 1, 0, key};
 }
 
-std::string label_of(std::string_view band) {
-    return band_file_label(band_key(band));
-}
+// The key and file label of each band value, worked out once per value rather than per record.
+class BandNames {
+public:
+    struct Names {
+        std::string key;
+        std::string label;
+    };
+
+    const Names& of(const std::string& band) {
+        const auto [found, added] = names_.try_emplace(band);
+        if (added) {
+            found->second.key = band_key(band);
+            found->second.label = band_file_label(found->second.key);
+        }
+        return found->second;
+    }
+
+private:
+    std::unordered_map<std::string, Names> names_;
+};
 
 // A log claims one band, so QSOs of two or more known bands go into one log per band. Records
 // from files that name no band join the single log beside one known band, and get a log of their
@@ -47,23 +68,23 @@ std::string label_of(std::string_view band) {
 // band values that give the same file name share that log instead of overwriting each other.
 // Near misses go with the log of their band; beside one known band, those of other bands go.
 std::vector<BandLog> split_by_band(ScanResult scan) {
-    std::vector<std::string> labels;
-    labels.reserve(scan.records.size());
+    BandNames names;
     std::unordered_set<std::string> known_labels;
     for (const std::string& band : scan.record_bands) {
-        labels.push_back(label_of(band));
-        if (!band_key(band).empty()) {
-            known_labels.insert(labels.back());
+        const BandNames::Names& named = names.of(band);
+        if (!named.key.empty()) {
+            known_labels.insert(named.label);
         }
     }
     if (known_labels.size() < 2) {
-        std::erase_if(scan.near_misses, [&known_labels](const NearMiss& near) {
-            return !band_key(near.band).empty() && !known_labels.empty() &&
-                   !known_labels.contains(label_of(near.band));
+        std::erase_if(scan.near_misses, [&](const NearMiss& near) {
+            const BandNames::Names& named = names.of(near.band);
+            return !named.key.empty() && !known_labels.empty() &&
+                   !known_labels.contains(named.label);
         });
         const auto known =
             std::find_if(scan.record_bands.rbegin(), scan.record_bands.rend(),
-                         [](const std::string& band) { return !band_key(band).empty(); });
+                         [&names](const std::string& band) { return !names.of(band).key.empty(); });
         // The log names the band of its own QSOs, not that of whichever file the folder listed
         // last, which may be another band's.
         if (known != scan.record_bands.rend()) {
@@ -71,7 +92,7 @@ std::vector<BandLog> split_by_band(ScanResult scan) {
         }
         std::vector<BandLog> single;
         single.push_back({.label = {},
-                          .band = known == scan.record_bands.rend() ? "" : band_key(*known),
+                          .band = known == scan.record_bands.rend() ? "" : names.of(*known).key,
                           .scan = std::move(scan)});
         return single;
     }
@@ -79,9 +100,10 @@ std::vector<BandLog> split_by_band(ScanResult scan) {
     std::unordered_map<std::string, std::size_t> group_of_label;
     std::vector<BandLog> logs;
     for (std::size_t i = 0; i < scan.records.size(); ++i) {
-        const auto [group, added] = group_of_label.try_emplace(labels[i], logs.size());
+        const BandNames::Names& named = names.of(scan.record_bands[i]);
+        const auto [group, added] = group_of_label.try_emplace(named.label, logs.size());
         if (added) {
-            BandLog log{.label = labels[i], .band = band_key(scan.record_bands[i]), .scan = {}};
+            BandLog log{.label = named.label, .band = named.key, .scan = {}};
             log.scan.header.tdate = scan.header.tdate;
             logs.push_back(std::move(log));
         }
@@ -96,7 +118,7 @@ std::vector<BandLog> split_by_band(ScanResult scan) {
         part.origins.push_back(scan.origins[i]);
     }
     for (NearMiss& near : scan.near_misses) {
-        const auto group = group_of_label.find(label_of(near.band));
+        const auto group = group_of_label.find(names.of(near.band).label);
         if (group != group_of_label.end()) {
             logs[group->second].scan.near_misses.push_back(std::move(near));
         }
@@ -187,10 +209,27 @@ CallsOutcome rebuild_calls(std::span<const MissingCall> calls, const ProgressSin
         return outcome;
     }
     FolderFacts facts = facts_of(scan);
+    // Writing a log waits mostly on the disc making it durable, so several calls' logs are
+    // audited and written side by side. Calls whose logs share a file name go to one worker, in
+    // their order, so that the last call's log ends up in the file as it would one call after
+    // the other.
+    std::vector<std::vector<std::size_t>> by_name;
+    std::unordered_map<std::string, std::size_t> group_of_name;
     for (std::size_t i = 0; i < calls.size(); ++i) {
-        outcome.calls.push_back(
-            write_rebuilt_logs(calls[i], std::move(scan.results[i]), scan, facts, options));
+        const auto [group, added] =
+            group_of_name.try_emplace(file_name_stem(calls[i].base), by_name.size());
+        if (added) {
+            by_name.emplace_back();
+        }
+        by_name[group->second].push_back(i);
     }
+    outcome.calls.resize(calls.size());
+    work_side_by_side(by_name.size(), kLogsWrittenSideBySide, [&](unsigned, std::size_t group) {
+        for (const std::size_t i : by_name[group]) {
+            outcome.calls[i] =
+                write_rebuilt_logs(calls[i], std::move(scan.results[i]), scan, facts, options);
+        }
+    });
     outcome.not_logs = not_logs_of(scan.files);
     outcome.unreadable = std::move(scan.unreadable);
     outcome.stations_with_logs = std::move(facts.stations_with_logs);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <string_view>
 #include <unordered_map>
 
@@ -74,23 +75,29 @@ bool is_all_digits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), is_ascii_digit);
 }
 
-// Numeric order of two all-digit texts, leading zeros ignored.
-bool numerically_less(std::string_view a, std::string_view b) {
-    a.remove_prefix(std::min(a.find_first_not_of('0'), a.size()));
-    b.remove_prefix(std::min(b.find_first_not_of('0'), b.size()));
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
+// A sent number as it sorts: an all-digit number by value (its text without leading zeros, shorter
+// first), before any other text, which compares byte by byte.
+struct SentNumberKey {
+    bool number = false;
+    std::string_view text;
 
-bool sent_number_less(std::string_view a, std::string_view b) {
-    const bool a_number = is_all_digits(a);
-    const bool b_number = is_all_digits(b);
-    if (a_number && b_number) {
-        return numerically_less(a, b);
+    [[nodiscard]] bool operator<(const SentNumberKey& other) const {
+        if (number != other.number) {
+            return number;
+        }
+        if (number && text.size() != other.text.size()) {
+            return text.size() < other.text.size();
+        }
+        return text < other.text;
     }
-    if (a_number != b_number) {
-        return a_number;
+};
+
+SentNumberKey sent_number_key(std::string_view sent) {
+    if (!is_all_digits(sent)) {
+        return {.number = false, .text = sent};
     }
-    return a < b;
+    sent.remove_prefix(std::min(sent.find_first_not_of('0'), sent.size()));
+    return {.number = true, .text = sent};
 }
 
 }  // namespace
@@ -110,15 +117,30 @@ std::string most_frequent(const std::vector<std::string>& values) {
     return {};
 }
 
+std::vector<std::size_t> sent_number_order(const std::vector<QsoRecord>& records) {
+    std::vector<SentNumberKey> keys;
+    keys.reserve(records.size());
+    for (const QsoRecord& record : records) {
+        keys.push_back(sent_number_key(record.field(qso_field::kSentNumber)));
+    }
+    std::vector<std::size_t> order(records.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    return order;
+}
+
 void sort_by_sent_number(std::vector<QsoRecord>& records) {
-    std::stable_sort(records.begin(), records.end(), [](const QsoRecord& a, const QsoRecord& b) {
-        return sent_number_less(a.field(qso_field::kSentNumber), b.field(qso_field::kSentNumber));
-    });
+    std::vector<QsoRecord> sorted;
+    sorted.reserve(records.size());
+    for (const std::size_t i : sent_number_order(records)) {
+        sorted.push_back(std::move(records[i]));
+    }
+    records = std::move(sorted);
 }
 
 std::string format_rebuilt_log(const ScanResult& scan) {
-    std::vector<QsoRecord> records = scan.records;
-    sort_by_sent_number(records);
+    const std::vector<QsoRecord>& records = scan.records;
 
     const auto value_of = [&scan](HeaderValue value) -> std::string {
         switch (value) {
@@ -146,8 +168,8 @@ std::string format_rebuilt_log(const ScanResult& scan) {
         .append(std::to_string(records.size()))
         .append(kRecordsLineEnd)
         .append(kLineEnd);
-    for (const QsoRecord& record : records) {
-        text.append(join_record(record)).append(kLineEnd);
+    for (const std::size_t i : sent_number_order(records)) {
+        text.append(join_record(records[i])).append(kLineEnd);
     }
     return text;
 }

@@ -29,8 +29,8 @@ bool matches_missing_call(std::string_view upper_line, const MissingCall& call) 
 }
 
 bool seeks_near_misses(std::string_view base) {
-    constexpr std::size_t kShortestNearCall = 3;
-    return base.size() >= kShortestNearCall && base.find_first_of("\r\n") == std::string_view::npos;
+    return !base.empty() && !is_short_call(base) &&
+           base.find_first_of("\r\n") == std::string_view::npos;
 }
 
 std::string_view worked_call_field(std::string_view line) {

@@ -47,39 +47,36 @@ CallIndex::CallIndex(std::span<const MissingCall> calls) {
 std::string_view CallIndex::named_in(std::string_view upper_line,
                                      std::vector<std::uint32_t>& named) const {
     constexpr std::size_t kWorkedCallIndex = 2;
-    const std::size_t before = named.size();
     std::string_view worked;
     std::size_t start = std::string_view::npos;  // of the field before the separator
     std::size_t index = 0;
     for_each_separator(upper_line, [&](std::size_t separator) {
         const std::size_t length = separator - start;
-        // Most fields are ruled out by their first byte and length before they are looked up.
-        if (start != std::string_view::npos && length > 0 &&
-            ((lengths_[static_cast<unsigned char>(upper_line[start])] >>
-              std::min(length, kLongestIndexed)) &
-             1) != 0) {
-            const std::string_view field = upper_line.substr(start, length);
-            add_named(field, named);
-            if (const std::string_view plain = plain_call(field); plain.size() < field.size()) {
-                add_named(plain, named);
-            }
-        }
         if (index == kWorkedCallIndex) {
             worked = upper_line.substr(start, length);
+        }
+        // Most fields are ruled out by their first byte and length before they are looked up.
+        else if (start != std::string_view::npos && length > 0 &&
+                 ((lengths_[static_cast<unsigned char>(upper_line[start])] >>
+                   std::min(length, kLongestIndexed)) &
+                  1) != 0) {
+            add_named(upper_line.substr(start, length), named);
         }
         start = separator + 1;
         ++index;
         return true;
     });
-    if (named.size() > before + 1) {
-        std::sort(named.begin() + static_cast<std::ptrdiff_t>(before), named.end());
-        named.erase(std::unique(named.begin() + static_cast<std::ptrdiff_t>(before), named.end()),
-                    named.end());
-    }
     return worked;
 }
 
-void CallIndex::add_named(std::string_view call, std::vector<std::uint32_t>& named) const {
+void CallIndex::add_named(std::string_view field, std::vector<std::uint32_t>& named) const {
+    add_base(field, named);
+    if (const std::string_view plain = plain_call(field); plain.size() < field.size()) {
+        add_base(plain, named);
+    }
+}
+
+void CallIndex::add_base(std::string_view call, std::vector<std::uint32_t>& named) const {
     if (const auto* found = by_base_.find(call)) {
         named.insert(named.end(), found->begin(), found->end());
     }
@@ -116,14 +113,16 @@ std::vector<std::uint32_t> CallIndex::near_to(std::string_view plain) const {
     return near;
 }
 
-std::span<const std::uint32_t> NearCallMemo::near_to(std::string_view plain) {
-    if (!index_.may_be_near(plain)) {
-        return {};
-    }
-    std::uint32_t& known = known_[plain];
+const WorkedCallMemo::Calls& WorkedCallMemo::of(std::string_view worked_field) {
+    std::uint32_t& known = known_[worked_field];
     if (known == 0) {
-        near_.push_back(index_.near_to(plain));
-        known = static_cast<std::uint32_t>(near_.size());
+        Calls calls;
+        index_.add_named(worked_field, calls.named);
+        if (const std::string_view plain = plain_call(worked_field); index_.may_be_near(plain)) {
+            calls.near = index_.near_to(plain);
+        }
+        calls_.push_back(std::move(calls));
+        known = static_cast<std::uint32_t>(calls_.size());
     }
-    return near_[known - 1];
+    return calls_[known - 1];
 }

@@ -16,9 +16,13 @@ class CallIndex {
 public:
     explicit CallIndex(std::span<const MissingCall> calls);
 
-    // Appends to `named` the index of each call that the upper-cased line names as a field, once,
-    // and returns the line's worked-call field (worked_call_field), found on the way.
+    // Appends to `named` the index of each call that a field of the upper-cased line other than its
+    // worked-call field names, and returns the worked-call field (worked_call_field), found on
+    // the way. Indexes may repeat.
     std::string_view named_in(std::string_view upper_line, std::vector<std::uint32_t>& named) const;
+
+    // Appends to `named` the index of each call that `field` names.
+    void add_named(std::string_view field, std::vector<std::uint32_t>& named) const;
 
     // False when `plain` cannot be one edit from any call of three or more characters: its length
     // or its first two characters rule it out, without a look-up.
@@ -28,7 +32,7 @@ public:
     [[nodiscard]] std::vector<std::uint32_t> near_to(std::string_view plain) const;
 
 private:
-    void add_named(std::string_view call, std::vector<std::uint32_t>& named) const;
+    void add_base(std::string_view call, std::vector<std::uint32_t>& named) const;
 
     std::vector<std::string> bases_;
     CallTable<std::vector<std::uint32_t>> by_base_;
@@ -44,16 +48,22 @@ private:
     std::uint64_t near_lengths_ = 0;
 };
 
-// The near misses of one worker's share of the files, remembered by worked call: each distinct
-// call in a contest is looked up once. Aligned apart from other workers' memos.
-class alignas(64) NearCallMemo {
+// What one worker has learnt of each worked-call field it met: the calls it names and the calls it
+// is one edit from, so that each distinct field in a contest is looked up once. Aligned apart from
+// other workers' memos.
+class alignas(64) WorkedCallMemo {
 public:
-    explicit NearCallMemo(const CallIndex& index) : index_(index) {}
+    explicit WorkedCallMemo(const CallIndex& index) : index_(index) {}
 
-    [[nodiscard]] std::span<const std::uint32_t> near_to(std::string_view plain);
+    struct Calls {
+        std::vector<std::uint32_t> named;
+        std::vector<std::uint32_t> near;
+    };
+
+    [[nodiscard]] const Calls& of(std::string_view worked_field);
 
 private:
     const CallIndex& index_;
-    CallTable<std::uint32_t> known_;  // 1 + the place of the call's list in near_
-    std::vector<std::vector<std::uint32_t>> near_;
+    CallTable<std::uint32_t> known_;  // 1 + the place of the field's calls in calls_
+    std::vector<Calls> calls_;
 };

@@ -1,9 +1,31 @@
 #pragma once
 
+#include <cstdint>
+#include <set>
+#include <span>
+#include <utility>
+#include <vector>
+
 #include "scan/scan.h"
 
-// Finds the logs handed in twice: files whose station and band are the same. Each is read again
-// and its QSO records compared with the earlier files of its station and band; a copy with the
-// same records, case and line ends aside, gives nothing (its QSOs were made once), and its records
-// and near misses leave every result. All are listed in `duplicates`.
+// The logs handed in twice in a folder, and which of their records are read.
+struct DuplicateFolding {
+    std::vector<DuplicateLog> duplicates;  // by file
+    // Places whose records are not read: (file, 0) for a whole file, (file, line) for one line.
+    std::set<std::pair<std::uint32_t, std::uint32_t>> dropped;
+
+    [[nodiscard]] bool drops(std::uint32_t file, std::uint32_t line) const {
+        return dropped.contains({file, 0}) || dropped.contains({file, line});
+    }
+};
+
+// Finds the logs handed in twice among `files` (paths set, as a scan read them): files whose
+// station and band are the same. Each is read again and its QSO records compared with the earlier
+// files of its station and band; a copy with the same records, case and line ends aside, gives
+// nothing (its QSOs were made once). Of copies that differ, each serial the station sent is read
+// from one copy only, as DuplicateLog says.
+[[nodiscard]] DuplicateFolding find_duplicate_logs(std::span<const SourceFile> files);
+
+// Lists the logs handed in twice in `duplicates` and removes the records and near misses that
+// find_duplicate_logs does not read from every result.
 void fold_duplicate_logs(FolderScan& scan);

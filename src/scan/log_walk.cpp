@@ -18,7 +18,8 @@ void remember_header_line(std::string_view upper_line, SourceHeader& header,
         if (!upper_line.starts_with(key)) {
             return false;
         }
-        slot = std::string(upper_line.substr(key.size()));
+        // A blank after a call would break every checker that reads the mirrored records.
+        slot = std::string(trim_blanks(upper_line.substr(key.size())));
         return true;
     };
     if (store(kTdateKey, header.tdate) || store(kPcallKey, header.pcall) ||

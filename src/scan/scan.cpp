@@ -130,15 +130,23 @@ public:
 
     std::string_view match(std::string_view upper_line, std::vector<std::uint32_t>& named,
                            std::vector<std::uint32_t>& near) {
+        const std::size_t before = named.size();
         const std::string_view worked = index_.named_in(upper_line, named);
-        const std::span<const std::uint32_t> near_calls = memo_.near_to(plain_call(worked));
-        near.insert(near.end(), near_calls.begin(), near_calls.end());
+        const WorkedCallMemo::Calls& calls = memo_.of(worked);
+        named.insert(named.end(), calls.named.begin(), calls.named.end());
+        if (named.size() > before + 1) {
+            std::sort(named.begin() + static_cast<std::ptrdiff_t>(before), named.end());
+            named.erase(
+                std::unique(named.begin() + static_cast<std::ptrdiff_t>(before), named.end()),
+                named.end());
+        }
+        near.insert(near.end(), calls.near.begin(), calls.near.end());
         return worked;
     }
 
 private:
     const CallIndex& index_;
-    NearCallMemo memo_;
+    WorkedCallMemo memo_;
 };
 
 // Reads one file's text: the lines `finder` picks, judged by `matcher`. Each record and near miss

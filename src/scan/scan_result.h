@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -37,18 +38,23 @@ struct NearMiss {
 };
 
 // A log handed in twice: `file` holds the same station and band as the earlier `copy_of`. An
-// identical copy (the same QSO records) is read once; a differing one is read as it stands.
+// identical copy (the same QSO records) is read once. Differing copies, a log corrected and handed
+// in again, give each serial the station sent once: from the copy that holds more records, then
+// the one changed last; records in only one copy are kept.
 struct DuplicateLog {
     std::uint32_t file = 0;
     std::uint32_t copy_of = 0;
     std::string station;  // the station both files name, without "/P"
     bool identical = false;
+    std::size_t differing = 0;  // the serials whose records the two copies do not hold alike
+    std::uint32_t taken = 0;    // the copy whose records were taken where copies differ
 
     friend bool operator==(const DuplicateLog&, const DuplicateLog&) = default;
 };
 
-// Header values met during a scan, upper-cased, without key and line end. tdate and pband are the
-// last ones of the whole scan; pcall and pwwlo belong to the file being read.
+// Header values met during a scan, upper-cased, without key, line end and the blanks and tabs
+// around them. tdate and pband are the last ones of the whole scan; pcall and pwwlo belong to the
+// file being read.
 struct SourceHeader {
     std::optional<std::string> tdate;
     std::optional<std::string> pcall;

@@ -156,7 +156,9 @@ std::vector<Station> make_stations(const ContestOptions& options, Random& random
     std::vector<std::size_t> order(stations.size());
     std::iota(order.begin(), order.end(), 0);
     random.shuffle(order);
-    for (std::size_t i = 0; i < options.missing && i < order.size(); ++i) {
+    const std::size_t missing = options.missing.value_or(static_cast<std::size_t>(
+        static_cast<double>(stations.size()) * options.missing_percent / 100));
+    for (std::size_t i = 0; i < missing && i < order.size(); ++i) {
         stations[order[i]].hands_in_log = false;
     }
     return stations;

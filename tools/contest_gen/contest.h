@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,11 @@ struct ContestOptions {
     std::uint64_t seed = 1;
     std::size_t stations = 100;      // taking part, those without a log included
     std::size_t qsos_per_log = 200;  // on average, on the first band
-    std::size_t missing = 1;         // stations that appear in others' logs but hand in none
+    // Stations that appear in others' logs but hand in none: `missing` of them when set, else
+    // `missing_percent` of all, rounded down, as in a real contest where most worked stations
+    // send no log.
+    std::optional<std::size_t> missing;
+    double missing_percent = 10;
     std::vector<std::string> bands = {"144"};  // band names in MHz; the first has every station
     NoiseRates noise;                          // the mistakes the logs carry
 };

@@ -14,10 +14,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: contest-gen [--seed N] [--stations N] [--qsos N] [--missing N] [--bands 144,432,...] "
-    "[--noise off|KIND=RATE,...] [--truth FILE] --out DIR\n"
+    "usage: contest-gen [--seed N] [--stations N] [--qsos N] [--missing N | --missing-percent P]\n"
+    "                   [--bands 144,432,...] [--noise off|KIND=RATE,...] [--truth FILE]\n"
+    "                   --out DIR\n"
     "Writes one REG1TEST log per station and band into DIR and names the stations that\n"
-    "handed in no log. The same options always write the same files.\n"
+    "handed in no log: N of them, or P percent of all stations (default 10). The same\n"
+    "options always write the same files.\n"
     "The logs carry the mistakes of a real contest, each kind at a rate of its own (KIND=RATE):\n"
     "  neighbours=0.08     stations beside which another takes a call one letter off\n"
     "  busted_calls=0.01   records with the worked call one edit off (a fifth without locator)\n"
@@ -87,6 +89,8 @@ int main(int argc, char** argv) {
             options.qsos_per_log = number;
         } else if (arg == "--missing" && numeric) {
             options.missing = number;
+        } else if (arg == "--missing-percent" && numeric && number <= 100) {
+            options.missing_percent = static_cast<double>(number);
         } else {
             return usage_error("bad option or value: " + std::string(arg) + " " +
                                std::string(value));
