@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Windows setup program as a user would meet it, under Wine in a fresh prefix: a silent
 # install puts exactly the programs, README.txt, the icon and the uninstaller into Program Files,
-# the Start-menu entry starts the window, Windows' list of programs has it, the installed programs
-# answer --version, and a silent uninstall leaves the prefix as it found it.
+# the programs import only Windows' own DLLs, the Start-menu entry starts the window, Windows' list
+# of programs has it, the installed programs answer --version, and a silent uninstall leaves the
+# prefix as it found it.
 #   scripts/check-setup-windows.sh OUTDIR/tavrin-log-setup-VERSION.exe
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: scripts/check-setup-windows.sh SETUP.exe" >&2; exit 2; }
@@ -10,7 +11,7 @@ setup="$(realpath "$1")"
 version="$(basename "$setup" .exe)"
 version="${version#tavrin-log-setup-}"
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh wine
+scripts/install-deps.sh wine binutils-mingw-w64-x86-64
 
 fail() { echo "check-setup-windows: $*" >&2; exit 1; }
 
@@ -44,6 +45,17 @@ expected=(
 )
 diff <(printf '%s\n' "${expected[@]}" | sort) <(comm -13 "$work/before" "$work/installed") ||
     fail "the installed files differ from the list above (< expected, > installed)"
+
+# Each program is one .exe that runs on a plain Windows: it imports only Windows' own DLLs.
+system_dlls=(advapi32 comdlg32 d2d1 d3d11 d3d9 dwmapi dwrite dxgi gdi32 imm32 kernel32 msvcrt
+    netapi32 ole32 oleaut32 setupapi shcore shell32 shlwapi user32 userenv uxtheme version winmm
+    wtsapi32)
+for exe in "$WINEPREFIX/drive_c/$installed"/bin/*.exe; do
+    for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p'); do
+        printf '%s.dll\n' "${system_dlls[@]}" | grep -qixF "$dll" ||
+            fail "$(basename "$exe") needs $dll, which Windows does not have"
+    done
+done
 
 # A .lnk holds its paths as 8-bit and as UTF-16 text.
 lnk_texts="$(strings -a "$WINEPREFIX/drive_c/$shortcut"; strings -a -e l "$WINEPREFIX/drive_c/$shortcut")"
