@@ -10,7 +10,7 @@
 
 #include "logformat/qso_record.h"
 #include "rebuild/run.h"
-#include "rebuild/scan.h"
+#include "scan/scan.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,5 @@
-#include "rebuild/band.h"
+#include "logformat/band.h"
+#include "rebuild/log_name.h"
 
 #include <gtest/gtest.h>
 

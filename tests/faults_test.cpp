@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 
+#include "files/write_faults.h"
 #include "rebuild/run.h"
 #include "temp_folder.h"
 

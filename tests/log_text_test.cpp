@@ -1,4 +1,4 @@
-#include "rebuild/log_text.h"
+#include "scan/log_text.h"
 
 #include <gtest/gtest.h>
 

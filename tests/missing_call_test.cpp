@@ -1,4 +1,6 @@
-#include "rebuild/missing_call.h"
+#include "logformat/call_sign.h"
+#include "rebuild/log_name.h"
+#include "scan/call_fields.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "rebuild/file_io.h"
+#include "files/file_io.h"
 #include "temp_folder.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stop_token>
 
 #include "logformat/text.h"
 #include "temp_folder.h"
@@ -53,6 +54,27 @@ TEST_F(RunRebuild, FindingNothingWritesNothingAndLeavesAnEarlierLogAlone) {
     EXPECT_EQ(outcome.qso_count, 0U);
     EXPECT_TRUE(outcome.written.empty());
     EXPECT_EQ(read_file(temp_.path() / "DL9ZZZ.txt"), "earlier");
+}
+
+TEST_F(RunRebuild, AStoppedRunReadsNoFurtherFileAndWritesNothing) {
+    temp_.write("Logs/a.edi", kOneQso);
+    temp_.write("Logs/b.edi", kOneQso);
+    temp_.write("PA1ABC.txt", "earlier");
+    std::stop_source stop;
+    int progress_calls = 0;
+    const RunOutcome outcome = run_rebuild(
+        "PA1ABC",
+        [&](double) {
+            ++progress_calls;
+            stop.request_stop();  // after the first file
+        },
+        {.logs_folder = temp_.path() / "Logs", .output_folder = temp_.path()}, stop.get_token());
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_EQ(progress_calls, 1);
+    EXPECT_TRUE(outcome.written.empty());
+    EXPECT_EQ(read_file(temp_.path() / "PA1ABC.txt"), "earlier");
+    EXPECT_EQ(names_in(temp_.path()), (std::vector<std::string>{"Logs", "PA1ABC.txt"}));
 }
 
 TEST_F(RunRebuild, EmptyEntryListsNothingAndWritesNothing) {

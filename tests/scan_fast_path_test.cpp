@@ -6,7 +6,7 @@
 
 #include "contest.h"
 #include "logformat/text.h"
-#include "rebuild/scan.h"
+#include "scan/scan.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

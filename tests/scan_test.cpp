@@ -1,4 +1,4 @@
-#include "rebuild/scan.h"
+#include "scan/scan.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "audit/findings.h"
-#include "rebuild/file_io.h"
+#include "files/file_io.h"
 #include "rebuild/run.h"
 #include "ui/contest_folder.h"
 #include "ui/outcome_text.h"
@@ -119,6 +119,7 @@ Finding coverage(std::optional<std::uint32_t> highest, std::size_t found,
     finding.serial = highest;
     finding.found = found;
     finding.missing = std::move(missing);
+    finding.missing_count = highest.value_or(0) - found;
     return finding;
 }
 

@@ -41,9 +41,7 @@ AuditSummary summarize(const AuditInput& input, const std::vector<Finding>& find
         switch (finding.kind) {
             case FindingKind::coverage:
                 summary.highest_serial = finding.serial;
-                for (const SerialRange& range : finding.missing) {
-                    summary.missing_serials += range.last - range.first + 1;
-                }
+                summary.missing_serials = finding.missing_count;
                 summary.at_least = std::max<std::size_t>(summary.qsos, finding.serial.value_or(0));
                 break;
             case FindingKind::repeated_serial:

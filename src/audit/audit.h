@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "audit/evidence.h"
 #include "audit/findings.h"
 #include "logformat/qso_record.h"
+#include "scan/scan_result.h"
 
 // One rebuilt log as the audit reads it: its records as written, where each came from, and what
 // else the scan found around the missing call. The audit reads no file and changes no record.

@@ -35,9 +35,11 @@ struct Finding {
     std::string file;        // the other station's file in Logs
     std::uint32_t line = 0;  // the record's 1-based line in it; 0 for none
 
-    // Coverage: how many distinct serials were found, and which of 1..highest were not.
+    // Coverage: how many distinct serials were found, and which of 1..highest were not, as ranges
+    // and counted.
     std::size_t found = 0;
     std::vector<SerialRange> missing;
+    std::size_t missing_count = 0;
     // Repeated serial: the other stations whose records carry the same serial.
     std::vector<std::string> others;
     // Out of order: how far the record's time seems off, in minutes; a whole number of hours

@@ -25,6 +25,7 @@ Finding coverage_of(const AuditInput& input) {
     for (const std::uint32_t serial : found) {
         if (serial > next) {
             coverage.missing.push_back({.first = next, .last = serial - 1});
+            coverage.missing_count += serial - next;
         }
         next = std::max(next, serial + 1);
     }

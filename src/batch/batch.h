@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "audit/lookalikes.h"
+#include "batch/lookalikes.h"
 #include "rebuild/run.h"
 
 // What the committee's batch is asked: where the logs are and the rebuilt logs go, and how many

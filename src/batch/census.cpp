@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "rebuild/band.h"
-#include "rebuild/call_fields.h"
-#include "rebuild/call_table.h"
-#include "rebuild/log_walk.h"
+#include "logformat/band.h"
+#include "scan/call_fields.h"
+#include "scan/call_table.h"
+#include "scan/log_walk.h"
 
 namespace fs = std::filesystem;
 

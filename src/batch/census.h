@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "rebuild/file_io.h"
-#include "rebuild/folder_reader.h"
+#include "files/file_io.h"
+#include "files/folder_reader.h"
 
 // A call as the other stations logged it on one band.
 struct LoggedCall {

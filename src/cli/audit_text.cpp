@@ -53,13 +53,10 @@ std::string_view kind_name(FindingKind kind) {
 std::string finding_detail(const Finding& finding) {
     switch (finding.kind) {
         case FindingKind::coverage: {
-            std::size_t missing = 0;
-            for (const SerialRange& range : finding.missing) {
-                missing += range.last - range.first + 1;
-            }
-            const std::string counts =
-                std::to_string(finding.found) + " found, " + std::to_string(missing) + " missing";
-            return missing == 0 ? counts : counts + ": " + ranges_text(finding.missing);
+            const std::string counts = std::to_string(finding.found) + " found, " +
+                                       std::to_string(finding.missing_count) + " missing";
+            return finding.missing_count == 0 ? counts
+                                              : counts + ": " + ranges_text(finding.missing);
         }
         case FindingKind::repeated_serial:
             return "also " + join(finding.others, ", ");

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "console/utf8.h"
-#include "rebuild/missing_call.h"
+#include "logformat/call_sign.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "cli/command_line.h"
 #include "cli/tables.h"
 #include "console/utf8.h"
-#include "rebuild/missing_call.h"
+#include "logformat/call_sign.h"
 #include "rebuild/run.h"
 #include "version.h"
 

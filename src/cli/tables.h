@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "audit/lookalikes.h"
+#include "batch/lookalikes.h"
 #include "rebuild/run.h"
 
 // One call's rebuild, as the committee's tables read it.

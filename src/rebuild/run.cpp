@@ -9,8 +9,9 @@
 #include <utility>
 
 #include "audit/audit.h"
-#include "rebuild/band.h"
-#include "rebuild/missing_call.h"
+#include "logformat/band.h"
+#include "logformat/call_sign.h"
+#include "rebuild/log_name.h"
 #include "rebuild/writer.h"
 
 namespace {
@@ -176,10 +177,16 @@ RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const F
 }  // namespace
 
 CallsOutcome rebuild_calls(std::span<const MissingCall> calls, const ProgressSink& progress,
-                           const RunOptions& options) {
-    FolderScan scan = scan_folder(options.logs_folder, calls, progress);
-    FolderFacts facts = facts_of(scan);
+                           const RunOptions& options, std::stop_token stop) {
+    FolderScan scan = scan_folder(options.logs_folder, calls, progress, stop);
     CallsOutcome outcome;
+    if (stop.stop_requested()) {
+        RunOutcome stopped;
+        stopped.stopped = true;
+        outcome.calls.assign(calls.size(), stopped);
+        return outcome;
+    }
+    FolderFacts facts = facts_of(scan);
     for (std::size_t i = 0; i < calls.size(); ++i) {
         outcome.calls.push_back(
             write_rebuilt_logs(calls[i], std::move(scan.results[i]), scan, facts, options));
@@ -191,12 +198,12 @@ CallsOutcome rebuild_calls(std::span<const MissingCall> calls, const ProgressSin
 }
 
 RunOutcome run_rebuild(std::string_view entered, const ProgressSink& progress,
-                       const RunOptions& options) {
+                       const RunOptions& options, std::stop_token stop) {
     const MissingCall call = normalize_missing_call(entered);
     if (call.base.empty()) {
         return {};
     }
-    CallsOutcome rebuilt = rebuild_calls(std::span(&call, 1), progress, options);
+    CallsOutcome rebuilt = rebuild_calls(std::span(&call, 1), progress, options, stop);
     RunOutcome outcome = std::move(rebuilt.calls.front());
     outcome.unreadable = std::move(rebuilt.unreadable);
     outcome.not_logs = std::move(rebuilt.not_logs);

@@ -3,13 +3,14 @@
 #include <cstddef>
 #include <filesystem>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "audit/findings.h"
-#include "rebuild/file_io.h"
-#include "rebuild/scan.h"
+#include "files/file_io.h"
+#include "scan/scan.h"
 
 // Where a run reads the source logs and writes the rebuilt log; the defaults are the working
 // directory's "Logs" folder and the working directory itself.
@@ -34,17 +35,19 @@ struct RunOutcome {
     std::vector<RebuiltLog> logs;                 // each log rebuilt, with its audit
     std::vector<std::filesystem::path> not_logs;  // files in Logs that are no contest log
     std::vector<std::filesystem::path> own_logs;  // logs the station handed in itself
+    bool stopped = false;                         // asked to stop before it was done
 
     // Files that are no contest log are named, but are no failure.
-    [[nodiscard]] bool ok() const { return unreadable.empty() && unwritten.empty(); }
+    [[nodiscard]] bool ok() const { return unreadable.empty() && unwritten.empty() && !stopped; }
 };
 
 // Rebuilds the log of the entered call: scans the logs, and when it finds QSOs writes CALL.txt
 // (the base made safe as a file name) into the output folder. When the QSOs found span two or more
 // bands it writes one log per band, CALL_BAND.txt, instead. Each log is audited. Finding nothing
-// writes nothing.
+// writes nothing. Once `stop` is requested the run reads no further file and writes nothing (a
+// log rebuilt from part of the folder would look whole), and says that it stopped.
 [[nodiscard]] RunOutcome run_rebuild(std::string_view entered, const ProgressSink& progress,
-                                     const RunOptions& options = {});
+                                     const RunOptions& options = {}, std::stop_token stop = {});
 
 // What rebuilding several calls from one reading of the folder did.
 struct CallsOutcome {
@@ -57,4 +60,5 @@ struct CallsOutcome {
 // Rebuilds the log of each call as run_rebuild would, from one reading of the folder whatever the
 // number of calls. Calls must not have an empty base.
 [[nodiscard]] CallsOutcome rebuild_calls(std::span<const MissingCall> calls,
-                                         const ProgressSink& progress, const RunOptions& options);
+                                         const ProgressSink& progress, const RunOptions& options,
+                                         std::stop_token stop = {});

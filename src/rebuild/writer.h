@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rebuild/scan.h"
+#include "scan/scan.h"
 
 // The value that occurs most often; among equally frequent values the one that occurs first.
 // An empty list gives an empty text.

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -20,7 +21,7 @@
 #include <system_error>
 #include <utility>
 
-#include "rebuild/missing_call.h"
+#include "logformat/call_sign.h"
 #include "rebuild/run.h"
 #include "ui/contest_folder.h"
 
@@ -310,28 +311,63 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     place_notes();
 }
 
-void MainWindow::run_clicked() {
-    // Nothing may leave a Qt event handler by an exception.
-    try {
-        const QByteArray entered = call_entry_->text().toLatin1();
-        const std::string_view entered_text(entered.constData(),
-                                            static_cast<std::size_t>(entered.size()));
-        const RunOutcome outcome = run_rebuild(
-            entered_text,
-            [this](double percent) {
-                progress_bar_->setValue(qRound(percent));
-                progress_bar_->repaint();
-            },
-            RunOptions{.logs_folder = logs_folder_of(folder_), .output_folder = folder_});
-        show_outcome(outcome, QString::fromLatin1(normalize_missing_call(entered_text).base));
-    } catch (const std::exception& error) {
-        clear_run_notes();
-        run_failure_ = {
-            .text = kUnexpected.toString(),
-            .details = kUnexpectedTip.toString().arg(QString::fromLocal8Bit(error.what()))};
-        show_failures();
-        place_notes();
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The run reads no further file and writes nothing; a log it already wrote is whole.
+    run_thread_.request_stop();
+    if (run_thread_.joinable()) {
+        run_thread_.join();
     }
+    QWidget::closeEvent(event);
+}
+
+void MainWindow::run_clicked() {
+    const QByteArray entered = call_entry_->text().toLatin1();
+    std::string entered_text(entered.constData(), static_cast<std::size_t>(entered.size()));
+    const QString call = QString::fromLatin1(normalize_missing_call(entered_text).base);
+    RunOptions options{.logs_folder = logs_folder_of(folder_), .output_folder = folder_};
+    run_button_->setEnabled(false);
+    // What the run thread reports reaches the window through its event loop, in order.
+    run_thread_ = std::jthread([this, entered_text = std::move(entered_text), call,
+                                options = std::move(options)](const std::stop_token& stop) {
+        // Nothing may leave the thread by an exception.
+        try {
+            RunOutcome outcome = run_rebuild(
+                entered_text,
+                [this](double percent) {
+                    QMetaObject::invokeMethod(
+                        this, [this, value = qRound(percent)] { progress_bar_->setValue(value); },
+                        Qt::QueuedConnection);
+                },
+                options, stop);
+            QMetaObject::invokeMethod(
+                this,
+                [this, outcome = std::move(outcome), call] {
+                    show_outcome(outcome, call);
+                    end_run();
+                },
+                Qt::QueuedConnection);
+        } catch (const std::exception& error) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, what = QString::fromLocal8Bit(error.what())] {
+                    show_unexpected(what);
+                    end_run();
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void MainWindow::show_unexpected(const QString& what) {
+    clear_run_notes();
+    run_failure_ = {.text = kUnexpected.toString(), .details = kUnexpectedTip.toString().arg(what)};
+    show_failures();
+    place_notes();
+}
+
+void MainWindow::end_run() {
+    run_button_->setEnabled(true);
+    emit run_finished();
 }
 
 void MainWindow::show_outcome(const RunOutcome& outcome, const QString& call) {

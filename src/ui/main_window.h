@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "ui/desktop.h"
 #include "ui/outcome_text.h"
@@ -21,6 +22,10 @@ struct RunOutcome;
 // that is no failure (files that are no contest log, the station's own log), and the files it
 // could not read or write, in a red note. Under the caption it shows the contest's folder, which a
 // click there, the context menu or a folder dropped onto the window changes.
+//
+// A run reads and writes on a thread of its own, so that a slow folder on the network never keeps
+// the window from being drawn or moved; the button waits for it. Closing the window stops the run
+// before it writes anything.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -36,16 +41,25 @@ public:
     // Asks for the contest's folder when the current one holds no "Logs"; cancelling keeps it.
     void ask_for_folder_if_no_logs();
 
+signals:
+    // A run has ended and the window shows its outcome.
+    void run_finished();
+
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Rebuilds the log of the entered call, moving the bar after each file, and shows the outcome.
+    // Starts rebuilding the log of the entered call; the bar moves after each file.
     void run_clicked();
     // Shows the QSO count, the logs written, their audit, and the files not read or written.
     void show_outcome(const RunOutcome& outcome, const QString& call);
+    // Shows that the run stopped on something no run expects (memory running out, say).
+    void show_unexpected(const QString& what);
+    // Makes the button usable again and tells whoever waits for the run.
+    void end_run();
     // Clears the notes about the last run: the logs written, the audit and the other notes.
     void clear_run_notes();
     // Fills the line of links to the logs written; hides it when nothing was written.
@@ -77,4 +91,6 @@ private:
     Desktop desktop_;
     Note run_failure_;
     std::optional<std::filesystem::path> unopened_;
+    // Last, so that it is stopped and joined before anything it reports to goes away.
+    std::jthread run_thread_;
 };

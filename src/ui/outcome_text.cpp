@@ -138,10 +138,7 @@ QString coverage_text(const Finding& coverage) {
         return kCoverageOfOne.toString().arg(*coverage.serial);
     }
     const QString serials = range_text({.first = 1, .last = *coverage.serial});
-    std::size_t missing = 0;
-    for (const SerialRange& range : coverage.missing) {
-        missing += range.last - range.first + 1;
-    }
+    const std::size_t missing = coverage.missing_count;
     if (missing == 0) {
         return kCoverageWhole.toString().arg(serials);
     }

@@ -1,4 +1,4 @@
-#include "rebuild/native_file.h"
+#include "files/native_file.h"
 
 #include <fcntl.h>
 #include <io.h>

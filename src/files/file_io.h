@@ -26,15 +26,3 @@ inline constexpr std::string_view kNotRegularFile = "not a regular file";
 // failure, after removing the temporary file.
 [[nodiscard]] std::optional<std::string> write_file_atomically(const std::filesystem::path& target,
                                                                std::string_view bytes);
-
-// The steps of write_file_atomically, for tests that make one of them fail.
-enum class WriteStep { create, write, close, rename };
-
-// For tests only: makes write_file_atomically fail at `step` with the system error `error`, as a
-// read-only folder or a full disc would. The write step stores half the bytes first, the close
-// step closes the file first. A default WriteFault turns it off.
-struct WriteFault {
-    std::optional<WriteStep> step;
-    int error = 0;
-};
-void set_write_fault(const WriteFault& fault);

@@ -1,7 +1,7 @@
-#include "rebuild/log_walk.h"
+#include "scan/log_walk.h"
 
-#include "rebuild/band.h"
-#include "rebuild/call_fields.h"
+#include "logformat/band.h"
+#include "scan/call_fields.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "rebuild/scan.h"
+#include "scan/scan.h"
 
 #include <algorithm>
 #include <iterator>
 #include <optional>
 
-#include "rebuild/call_fields.h"
-#include "rebuild/call_finder.h"
-#include "rebuild/call_index.h"
-#include "rebuild/duplicate_logs.h"
-#include "rebuild/log_walk.h"
+#include "scan/call_fields.h"
+#include "scan/call_finder.h"
+#include "scan/call_index.h"
+#include "scan/duplicate_logs.h"
+#include "scan/log_walk.h"
 
 namespace fs = std::filesystem;
 
@@ -236,7 +236,7 @@ QsoRecord mirror_qso(const std::vector<std::string>& fields, const SourceHeader&
 }
 
 FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> calls,
-                       const ProgressSink& progress) {
+                       const ProgressSink& progress, std::stop_token stop) {
     FolderScan scan;
     scan.results.resize(calls.size());
     if (std::all_of(calls.begin(), calls.end(),
@@ -265,7 +265,7 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
                         take_near_miss(result, taken...);
                     });
             },
-            progress);
+            progress, stop);
     } else {
         const unsigned workers = reading_workers();
         std::vector<Scratch> scratches(workers);
@@ -309,7 +309,7 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
                         }
                     }
                 },
-                progress);
+                progress, stop);
         } else {
             // Many calls: every record line read once and its fields looked up.
             const CallIndex index(calls);
@@ -321,7 +321,7 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
                     parts[entry].file = read_part(text, entry, finder, matchers[worker],
                                                   scratches[worker], std::nullopt);
                 },
-                progress);
+                progress, stop);
         }
         merge_parts(parts, scan);
     }

@@ -1,9 +1,9 @@
-#include "rebuild/log_text.h"
+#include "scan/log_text.h"
 
 #include <cstring>
 
 #include "logformat/text.h"
-#include "rebuild/byte_scan.h"
+#include "scan/byte_scan.h"
 
 std::size_t line_start_before(std::string_view text, std::size_t pos) {
     while (pos > 0 && !is_line_end(text[pos - 1])) {

@@ -1,10 +1,10 @@
-#include "rebuild/call_finder.h"
+#include "scan/call_finder.h"
 
 #include <algorithm>
 
 #include "logformat/text.h"
-#include "rebuild/call_fields.h"
-#include "rebuild/log_text.h"
+#include "scan/call_fields.h"
+#include "scan/log_text.h"
 
 namespace {
 

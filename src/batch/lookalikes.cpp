@@ -1,25 +1,6 @@
-#include "audit/lookalikes.h"
+#include "batch/lookalikes.h"
 
-#include <algorithm>
-
-bool one_edit_apart(std::string_view a, std::string_view b) {
-    if (a.size() > b.size()) {
-        std::swap(a, b);
-    }
-    if (b.size() - a.size() > 1 || a == b) {
-        return false;
-    }
-    const auto [a_rest, b_rest] = std::mismatch(a.begin(), a.end(), b.begin());
-    const auto at = static_cast<std::size_t>(a_rest - a.begin());
-    if (a.size() < b.size()) {
-        return a.substr(at) == b.substr(at + 1);  // one added
-    }
-    if (a.substr(at + 1) == b.substr(at + 1)) {
-        return true;  // one changed
-    }
-    return at + 1 < a.size() && a[at] == b[at + 1] && a[at + 1] == b[at] &&
-           a.substr(at + 2) == b.substr(at + 2);  // two swapped
-}
+#include "logformat/call_sign.h"
 
 std::vector<Lookalike> lookalikes_of(std::string_view call, std::string_view band, std::size_t logs,
                                      std::span<const std::string> stations_with_logs,

@@ -1,4 +1,4 @@
-#include "rebuild/folder_reader.h"
+#include "files/folder_reader.h"
 
 #include <algorithm>
 #include <atomic>
@@ -52,8 +52,8 @@ FolderListing list_log_folder(const fs::path& folder) {
 }
 
 std::vector<FileProblem> read_listed_files(const FolderListing& listing, unsigned threads,
-                                           const FileReader& on_file,
-                                           const ProgressSink& progress) {
+                                           const FileReader& on_file, const ProgressSink& progress,
+                                           std::stop_token stop) {
     const auto count = static_cast<std::uint32_t>(listing.entries.size());
     std::vector<std::optional<std::string>> reasons(count);
     const auto read_one = [&](unsigned worker, std::uint32_t entry, std::string& buffer) {
@@ -66,7 +66,7 @@ std::vector<FileProblem> read_listed_files(const FolderListing& listing, unsigne
     if (threads <= 1 || count <= 1) {
         std::string buffer;
         double percent = 0.0;
-        for (std::uint32_t entry = 0; entry < count; ++entry) {
+        for (std::uint32_t entry = 0; entry < count && !stop.stop_requested(); ++entry) {
             read_one(0, entry, buffer);
             percent += 100.0 / static_cast<double>(count);
             if (progress) {
@@ -81,7 +81,7 @@ std::vector<FileProblem> read_listed_files(const FolderListing& listing, unsigne
             // Whatever goes wrong in a helper (memory running out, say) reaches the caller.
             try {
                 std::string buffer;
-                for (auto entry = next++; entry < count; entry = next++) {
+                for (auto entry = next++; entry < count && !stop.stop_requested(); entry = next++) {
                     read_one(worker, entry, buffer);
                     const std::uint32_t finished = ++done;
                     if (worker == 0 && progress) {

@@ -7,7 +7,3 @@
 // name in MHz ("144" for "145 MHZ", "1296" for "1,3 GHZ" or "1296 MHZ"). A value that names no band
 // keeps its trimmed text; an empty value gives the empty key.
 [[nodiscard]] std::string band_key(std::string_view pband);
-
-// The band's part of a rebuilt log's file name: the key's first 24 bytes made safe, or "NOBAND" for
-// the empty key.
-[[nodiscard]] std::string band_file_label(std::string_view key);

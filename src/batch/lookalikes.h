@@ -6,10 +6,6 @@
 #include <string_view>
 #include <vector>
 
-// True when `a` becomes `b` by exactly one edit: one character changed, added or dropped, or two
-// neighbouring characters swapped.
-[[nodiscard]] bool one_edit_apart(std::string_view a, std::string_view b);
-
 // A call rebuilt on a band, and how many stations' logs hold it there.
 struct ListedCall {
     std::string call;

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "rebuild/byte_scan.h"
-#include "rebuild/log_text.h"
+#include "scan/byte_scan.h"
+#include "scan/log_text.h"
 
 // Finds, in raw log text, the record lines that a scan for one call must read: those that name
 // the call as a field, and those whose worked-call field is one edit from it. Letters match in

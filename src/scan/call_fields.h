@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "audit/lookalikes.h"
-#include "rebuild/log_text.h"
+#include "logformat/call_sign.h"
+#include "scan/log_text.h"
 
 // How a record line names a call: as a field of its own, between two ";", taken as the raw text
 // stands (a quoted field names nothing), with or without a final "/P".
@@ -25,11 +25,12 @@ void for_each_inner_field(std::string_view line, OnField&& on_field) {
     });
 }
 
-// The call a field names: the field without one final "/P".
-[[nodiscard]] std::string_view plain_call(std::string_view field);
-
 // True when an upper-cased line names the upper-cased `base` as a field, plainly or with "/P".
 [[nodiscard]] bool names_call(std::string_view upper_line, std::string_view base);
+
+// True when an upper-cased line is a QSO record line that holds ";base;" or ";portable;" anywhere.
+// An empty base matches nothing.
+[[nodiscard]] bool matches_missing_call(std::string_view upper_line, const MissingCall& call);
 
 // The worked-call field of a record line: the text between its second and third ";". Empty when
 // the line has fewer.

@@ -1,14 +1,13 @@
-#include "rebuild/missing_call.h"
+#include "rebuild/log_name.h"
 
 #include <algorithm>
 #include <array>
 
 #include "logformat/text.h"
-#include "rebuild/call_fields.h"
 
 namespace {
 
-constexpr std::string_view kPortableSuffix = "/P";
+constexpr std::string_view kNoBandLabel = "NOBAND";
 
 bool is_safe_name_byte(char c) {
     return (c >= 'A' && c <= 'Z') || is_ascii_digit(c) || c == '-';
@@ -26,19 +25,6 @@ bool is_device_name(std::string_view stem) {
 
 }  // namespace
 
-MissingCall normalize_missing_call(std::string_view entered) {
-    std::string base = ascii_upper(trim_blanks(entered));
-    if (std::string_view(base).ends_with(kPortableSuffix)) {
-        base.resize(base.size() - kPortableSuffix.size());
-    }
-    std::string portable = base + std::string(kPortableSuffix);
-    return {.base = std::move(base), .portable = std::move(portable)};
-}
-
-bool matches_missing_call(std::string_view upper_line, const MissingCall& call) {
-    return is_record_line(upper_line) && names_call(upper_line, call.base);
-}
-
 std::string file_name_stem(std::string_view text) {
     std::string stem(text);
     for (char& c : stem) {
@@ -51,4 +37,11 @@ std::string file_name_stem(std::string_view text) {
         stem += '_';
     }
     return stem;
+}
+
+std::string band_file_label(std::string_view key) {
+    // A band value that names no known band comes from the file as it stands; cut short, it can
+    // never make the file name too long to create.
+    constexpr std::size_t kMaxLabel = 24;
+    return key.empty() ? std::string(kNoBandLabel) : file_name_stem(key.substr(0, kMaxLabel));
 }

@@ -1,4 +1,4 @@
-#include "rebuild/byte_scan.h"
+#include "scan/byte_scan.h"
 
 #include <algorithm>
 #include <cstdint>

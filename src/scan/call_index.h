@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rebuild/call_table.h"
-#include "rebuild/missing_call.h"
+#include "logformat/call_sign.h"
+#include "scan/call_table.h"
 
 // Many calls looked up at once in record lines that are read whole, for a scan of a whole
 // contest's missing stations in one reading: the same rules as for one call (call_fields.h).

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <stop_token>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-#include "rebuild/file_io.h"
+#include "files/file_io.h"
 
 // Receives the scan's progress as a percentage from 0 to 100, once after each file.
 using ProgressSink = std::function<void(double percent)>;
@@ -40,8 +41,10 @@ using FileReader = std::function<void(unsigned worker, std::uint32_t entry, std:
 // one thread the files are read in listing order and the sink hears of each entry in turn, the
 // k-th time with the sum of k steps of 100 / n; with more, each worker takes the next entry not
 // yet taken, and the sink hears from the calling thread only. FIFOs, sockets, devices, broken
-// links and files that cannot be opened are never waited on, and still count for progress.
+// links and files that cannot be opened are never waited on, and still count for progress. Once
+// `stop` is requested no further file is opened.
 [[nodiscard]] std::vector<FileProblem> read_listed_files(const FolderListing& listing,
                                                          unsigned threads,
                                                          const FileReader& on_file,
-                                                         const ProgressSink& progress);
+                                                         const ProgressSink& progress,
+                                                         std::stop_token stop = {});

@@ -1,16 +1,50 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "audit/evidence.h"
+#include "files/file_io.h"
 #include "logformat/qso_record.h"
-#include "rebuild/file_io.h"
-#include "rebuild/folder_reader.h"
-#include "rebuild/missing_call.h"
+
+// What a scan hands over: the records it mirrored for each call, where each stands, the records
+// that almost name a call, and what it learnt of the folder's files.
+
+// A record's place: its file (an index into the run's list of files read) and its 1-based line.
+struct RecordOrigin {
+    std::uint32_t file = 0;
+    std::uint32_t line = 0;
+
+    friend bool operator==(const RecordOrigin&, const RecordOrigin&) = default;
+};
+
+// A record in another station's log whose worked call is not the missing call but one edit from
+// it: perhaps a QSO with the missing station logged with a busted call.
+struct NearMiss {
+    RecordOrigin origin;
+    std::string logged_call;      // the worked-call field as logged, upper-cased
+    std::string station;          // the "PCall=" of the log that holds it
+    std::string date;             // the QSO date's last six characters, YYMMDD
+    std::string time;             // the QSO time, HHMM
+    std::string received_serial;  // the serial it received, which the missing station sent
+    std::string band;             // the "PBand=" of its log, "" when none
+
+    friend bool operator==(const NearMiss&, const NearMiss&) = default;
+};
+
+// A log handed in twice: `file` holds the same station and band as the earlier `copy_of`. An
+// identical copy (the same QSO records) is read once; a differing one is read as it stands.
+struct DuplicateLog {
+    std::uint32_t file = 0;
+    std::uint32_t copy_of = 0;
+    std::string station;  // the station both files name, without "/P"
+    bool identical = false;
+
+    friend bool operator==(const DuplicateLog&, const DuplicateLog&) = default;
+};
 
 // Header values met during a scan, upper-cased, without key and line end. tdate and pband are the
 // last ones of the whole scan; pcall and pwwlo belong to the file being read.
@@ -52,23 +86,3 @@ struct FolderScan {
     std::vector<DuplicateLog> duplicates;  // logs handed in twice; identical copies read once
     std::vector<ScanResult> results;       // one for each call asked for, in that order
 };
-
-// The missing station's view of a counterpart's record: reports and numbers swapped, the
-// counterpart's own call and locator as the worked station, a mixed mode turned round (3, sent SSB
-// and received CW, becomes 4, and 4 becomes 3). Missing fields read as empty.
-[[nodiscard]] QsoRecord mirror_qso(const std::vector<std::string>& fields,
-                                   const SourceHeader& header);
-
-// Reads every file directly inside `folder` once, in listing order, and for each call mirrors
-// every record that names it as a field, plainly or with "/P". A record met before its file's
-// "PCALL=" line is skipped: its station is unknown. Records whose worked call is one edit from a
-// call of three or more characters are kept as near misses. A log handed in twice with the same
-// records is read once. Many calls are looked for with every core; one call with a search that
-// skips most of the text. A call with an empty base finds nothing.
-[[nodiscard]] FolderScan scan_folder(const std::filesystem::path& folder,
-                                     std::span<const MissingCall> calls,
-                                     const ProgressSink& progress);
-
-// scan_folder for one call, without what it learnt of the folder.
-[[nodiscard]] ScanResult scan_logs(const std::filesystem::path& folder, const MissingCall& call,
-                                   const ProgressSink& progress);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rebuild/scan.h"
+#include "scan/scan.h"
 
 // Finds the logs handed in twice: files whose station and band are the same. Each is read again
 // and its QSO records compared with the earlier files of its station and band; a copy with the

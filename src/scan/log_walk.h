@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "logformat/text.h"
-#include "rebuild/log_text.h"
-#include "rebuild/scan.h"
+#include "scan/log_text.h"
+#include "scan/scan.h"
 
 // What a walk over one log knows when it meets a record line.
 struct RecordContext {

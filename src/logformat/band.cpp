@@ -1,10 +1,9 @@
-#include "rebuild/band.h"
+#include "logformat/band.h"
 
 #include <array>
 #include <optional>
 
 #include "logformat/text.h"
-#include "rebuild/missing_call.h"
 
 namespace {
 
@@ -32,8 +31,6 @@ constexpr std::array<Band, 15> kBands = {{
     {134000, 141000, "134928"},
     {241000, 250000, "241920"},
 }};
-
-constexpr std::string_view kNoBandLabel = "NOBAND";
 
 // "145", "1,3 GHZ", "432.2MHZ": a number with "." or "," as decimal mark, then MHZ, GHZ or nothing.
 std::optional<double> frequency_mhz(std::string_view upper_text) {
@@ -82,11 +79,4 @@ std::string band_key(std::string_view pband) {
         }
     }
     return text;
-}
-
-std::string band_file_label(std::string_view key) {
-    // A band value that names no known band comes from the file as it stands; cut short, it can
-    // never make the file name too long to create.
-    constexpr std::size_t kMaxLabel = 24;
-    return key.empty() ? std::string(kNoBandLabel) : file_name_stem(key.substr(0, kMaxLabel));
 }

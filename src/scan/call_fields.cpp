@@ -1,6 +1,8 @@
-#include "rebuild/call_fields.h"
+#include "scan/call_fields.h"
 
 #include <cstddef>
+
+#include "logformat/text.h"
 
 namespace {
 
@@ -8,11 +10,6 @@ constexpr std::string_view kPortableSuffix = "/P";
 constexpr std::size_t kWorkedCallIndex = 2;
 
 }  // namespace
-
-std::string_view plain_call(std::string_view field) {
-    return field.ends_with(kPortableSuffix) ? field.substr(0, field.size() - kPortableSuffix.size())
-                                            : field;
-}
 
 bool names_call(std::string_view upper_line, std::string_view base) {
     if (base.empty()) {
@@ -25,6 +22,10 @@ bool names_call(std::string_view upper_line, std::string_view base) {
                  field.ends_with(kPortableSuffix));
     });
     return named;
+}
+
+bool matches_missing_call(std::string_view upper_line, const MissingCall& call) {
+    return is_record_line(upper_line) && names_call(upper_line, call.base);
 }
 
 bool seeks_near_misses(std::string_view base) {

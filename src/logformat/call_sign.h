@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+// Call signs as logs write them.
+
 // The call sign whose log is rebuilt, in its plain and its portable form.
 struct MissingCall {
     std::string base;      // upper-cased, without a final "/P"
@@ -13,10 +15,9 @@ struct MissingCall {
 // An entry that is empty, blank or only "/P" gives an empty base, which searches nothing.
 [[nodiscard]] MissingCall normalize_missing_call(std::string_view entered);
 
-// True when an upper-cased line is a QSO record line that holds ";base;" or ";portable;" anywhere.
-// An empty base matches nothing.
-[[nodiscard]] bool matches_missing_call(std::string_view upper_line, const MissingCall& call);
+// The call a field names: the field without one final "/P".
+[[nodiscard]] std::string_view plain_call(std::string_view field);
 
-// The base made safe as a file name stem: every byte other than A-Z, 0-9 and "-" becomes "_",
-// and a name that Windows keeps for a device (CON, NUL, COM1, ...) gets a "_" appended.
-[[nodiscard]] std::string file_name_stem(std::string_view text);
+// True when `a` becomes `b` by exactly one edit: one character changed, added or dropped, or two
+// neighbouring characters swapped.
+[[nodiscard]] bool one_edit_apart(std::string_view a, std::string_view b);

@@ -1,21 +1,25 @@
-#include "rebuild/file_io.h"
+#include "files/file_io.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <random>
 #include <system_error>
 
-#include "rebuild/native_file.h"
+#include "files/native_file.h"
+#include "files/write_faults.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-WriteFault write_fault;
-
-// The error a test asked `step` to fail with, or 0.
-int fault_at(WriteStep step) {
-    return write_fault.step == step ? write_fault.error : 0;
+// The error a test asked `step` to fail with; a program built without the tests' seam never fails
+// on purpose.
+int fault_at([[maybe_unused]] WriteStep step) {
+#ifdef TAVRIN_WRITE_FAULTS
+    return injected_write_fault(step);
+#else
+    return 0;
+#endif
 }
 
 std::string errno_reason(int error) {
@@ -122,8 +126,4 @@ std::optional<std::string> write_file_atomically(const fs::path& target, std::st
         return discard(errno_reason(error));
     }
     return std::nullopt;
-}
-
-void set_write_fault(const WriteFault& fault) {
-    write_fault = fault;
 }

@@ -1,4 +1,4 @@
-#include "rebuild/duplicate_logs.h"
+#include "scan/duplicate_logs.h"
 
 #include <algorithm>
 #include <map>
@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "logformat/text.h"
-#include "rebuild/log_text.h"
+#include "scan/log_text.h"
 
 namespace {
 

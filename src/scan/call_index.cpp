@@ -1,8 +1,8 @@
-#include "rebuild/call_index.h"
+#include "scan/call_index.h"
 
 #include <algorithm>
 
-#include "rebuild/call_fields.h"
+#include "scan/call_fields.h"
 
 namespace {
 
