@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Qt for Windows once (scripts/build-qt-windows.sh, cached), builds
-# tavrin-log, tavrin-log-cli and contest-gen for Windows x86-64 (optimised, statically linked) and
-# writes into OUTDIR:
+# Installs what is missing, builds tavrin-log-cli, contest-gen and, when Qt for Windows is built
+# (scripts/build-qt-windows.sh, cached), the window tavrin-log for Windows x86-64 (optimised,
+# statically linked) and writes into OUTDIR:
 #   tavrin-log-VERSION-windows-x86_64.zip   the programs and a short text on their use
-#   tavrin-log-setup-VERSION.exe            a setup program that installs the same files
+#   tavrin-log-setup-VERSION.exe            with the window only: a setup program for the same files
 #   scripts/package-windows.sh OUTDIR
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: scripts/package-windows.sh OUTDIR" >&2; exit 2; }
@@ -11,7 +11,7 @@ outdir="$(realpath -m "$1")"
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh g++-mingw-w64-x86-64-posix nsis icoutils
-TAVRIN_LOG_MINGW_QT="$(scripts/build-qt-windows.sh)"
+TAVRIN_LOG_MINGW_QT="$(scripts/build-qt-windows.sh --if-built)"
 export TAVRIN_LOG_MINGW_QT
 cmake --preset windows-release
 cmake --build --preset windows-release -j "$(nproc)"
@@ -20,6 +20,14 @@ version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows-release/CM
 staging="$(mktemp -d)"
 trap 'rm -rf "$staging"' EXIT
 (cd build/windows-release && cpack -B "$staging/zip")
+mkdir -p "$outdir"
+cp "$staging"/zip/*.zip "$outdir"/
+echo "Wrote $(cd "$staging/zip" && ls -- *.zip | sed "s|^|$outdir/|")"
+[ -n "$TAVRIN_LOG_MINGW_QT" ] || {
+    echo "No setup program: it installs the window, which needs Qt for Windows." >&2
+    exit 0
+}
+
 cmake --install build/windows-release --strip --prefix "$staging/root"
 
 # The Start menu's and the list of programs' icon, drawn from the SVG at the sizes Windows shows.
@@ -33,6 +41,5 @@ setup="tavrin-log-setup-$version.exe"
 makensis -V2 -DVERSION="$version" -DSTAGE="$staging/root" -DICON="$staging/tavrin-log.ico" \
     -DOUTFILE="$staging/$setup" packaging/windows/setup.nsi
 
-mkdir -p "$outdir"
-cp "$staging"/zip/*.zip "$staging/$setup" "$outdir"/
-echo "Wrote $(cd "$staging/zip" && ls -- *.zip | sed "s|^|$outdir/|") and $outdir/$setup"
+cp "$staging/$setup" "$outdir"/
+echo "Wrote $outdir/$setup"
