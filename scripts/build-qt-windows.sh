@@ -4,15 +4,11 @@
 # Debian's MinGW-w64, from Debian's own qt6-base source, against the host's Qt of the same version.
 # Installs it into a cache outside the clone, keyed by the source version, the configure line and
 # the MinGW version; a later run with the same key only prints the prefix.
-#   qt_prefix="$(scripts/build-qt-windows.sh)"   # the prefix is the only line on stdout
-#   qt_prefix="$(scripts/build-qt-windows.sh --if-built)"   # empty when not built yet
-# A fresh build takes about 40 minutes on a quiet 2-core machine, hours on a busy one.
+#   export TAVRIN_LOG_MINGW_QT="$(scripts/build-qt-windows.sh)"   # the prefix: its only output
+# The Windows presets, and so scripts/test-windows.sh and scripts/package-windows.sh, build the
+# window with the Qt that TAVRIN_LOG_MINGW_QT names.
+# A fresh build takes about 40 minutes on a quiet 2-core machine, much longer on a busy one.
 set -euo pipefail
-[ $# -eq 0 ] || [ "$1" = --if-built ] || {
-    echo "usage: scripts/build-qt-windows.sh [--if-built]" >&2
-    exit 2
-}
-only_if_built="${1:-}"
 cd "$(dirname "$0")/.."
 toolchain="$PWD/cmake/mingw-w64-x86_64.cmake"
 
@@ -60,10 +56,6 @@ complete="$prefix/.tavrin-log-complete"
 if [ -f "$complete" ]; then
     echo "Qt $qt_source_version for MinGW-w64 already built" >&2
     echo "$prefix"
-    exit 0
-fi
-if [ -n "$only_if_built" ]; then
-    echo "Qt $qt_source_version for MinGW-w64 is not built: scripts/build-qt-windows.sh builds it" >&2
     exit 0
 fi
 

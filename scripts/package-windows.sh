@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds tavrin-log-cli, contest-gen and, when Qt for Windows is built
-# (scripts/build-qt-windows.sh, cached), the window tavrin-log for Windows x86-64 (optimised,
-# statically linked) and writes into OUTDIR:
+# Installs what is missing, builds tavrin-log-cli, contest-gen and, given Qt for Windows in
+# TAVRIN_LOG_MINGW_QT (see scripts/build-qt-windows.sh), the window tavrin-log for Windows x86-64
+# (optimised, statically linked) and writes into OUTDIR:
 #   tavrin-log-VERSION-windows-x86_64.zip   the programs and a short text on their use
 #   tavrin-log-setup-VERSION.exe            with the window only: a setup program for the same files
 #   scripts/package-windows.sh OUTDIR
@@ -11,8 +11,6 @@ outdir="$(realpath -m "$1")"
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh g++-mingw-w64-x86-64-posix nsis icoutils
-TAVRIN_LOG_MINGW_QT="$(scripts/build-qt-windows.sh --if-built)"
-export TAVRIN_LOG_MINGW_QT
 cmake --preset windows-release
 cmake --build --preset windows-release -j "$(nproc)"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows-release/CMakeCache.txt)"
@@ -23,7 +21,7 @@ trap 'rm -rf "$staging"' EXIT
 mkdir -p "$outdir"
 cp "$staging"/zip/*.zip "$outdir"/
 echo "Wrote $(cd "$staging/zip" && ls -- *.zip | sed "s|^|$outdir/|")"
-[ -n "$TAVRIN_LOG_MINGW_QT" ] || {
+[ -n "${TAVRIN_LOG_MINGW_QT:-}" ] || {
     echo "No setup program: it installs the window, which needs Qt for Windows." >&2
     exit 0
 }

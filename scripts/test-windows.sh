@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, cross-builds the core, tavrin-log-cli, contest-gen and the tests for
-# Windows x86-64 with MinGW-w64 into build/windows, and runs the tests under Wine. When Qt for
-# Windows is built (scripts/build-qt-windows.sh, cached), the window and its tests too, and then
-# the real window is started under Wine on a virtual X display, in a folder named with Romanian
-# letters: a call typed, the button clicked, the rebuilt log's bytes compared with what the Linux
-# build writes for the same logs.
+# Windows x86-64 with MinGW-w64 into build/windows, and runs the tests under Wine. Given Qt for
+# Windows in TAVRIN_LOG_MINGW_QT (see scripts/build-qt-windows.sh), the window and its tests too,
+# and then the real window is started under Wine on a virtual X display, in a folder named with
+# Romanian letters: a call typed, the button clicked, the rebuilt log's bytes compared with what
+# the Linux build writes for the same logs.
 #   scripts/test-windows.sh [PICTURE.png]   # PICTURE: the window after that run, for the README
 # Faults.OneHundredThousandEmptyFiles is left out (the windows test preset excludes it): Wine
 # takes about 25 minutes to create 100,000 files in one folder, Linux 4 seconds.
@@ -26,8 +26,6 @@ if [ ! -f "$googletest/install/lib/cmake/GTest/GTestConfig.cmake" ]; then
     cmake --install "$googletest/build"
 fi
 
-TAVRIN_LOG_MINGW_QT="$(scripts/build-qt-windows.sh --if-built)"
-export TAVRIN_LOG_MINGW_QT
 cmake --preset windows
 cmake --build --preset windows -j "$(nproc)"
 
@@ -47,7 +45,7 @@ timeout 60 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontS
 echo "Left out under Wine: Faults.OneHundredThousandEmptyFiles (100,000 files in one folder)."
 ctest --preset windows -j "$(nproc)"
 
-if [ -z "$TAVRIN_LOG_MINGW_QT" ]; then
+if [ -z "${TAVRIN_LOG_MINGW_QT:-}" ]; then
     echo "scripts/test-windows.sh took $((SECONDS - started)) s, without the window"
     exit 0
 fi
