@@ -13,8 +13,7 @@ picture="${1:+$(realpath -m "$1")}"
 cd "$(dirname "$0")/.."
 started=$SECONDS
 
-scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine googletest xvfb openbox xdotool \
-    imagemagick x11-utils
+scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine googletest
 
 # GoogleTest from Debian's sources, built once with the cross compiler.
 googletest="$PWD/build/windows-googletest"
@@ -51,6 +50,7 @@ if [ -z "${TAVRIN_LOG_MINGW_QT:-}" ]; then
 fi
 
 # The window itself, as a user meets it. The rebuilt log to compare with comes from the Linux build.
+scripts/install-deps.sh xvfb openbox xdotool imagemagick x11-utils
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target tavrin-log-cli -j "$(nproc)"
 work="$(mktemp -d)"
