@@ -19,7 +19,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+#include <vector>
+
 #include "ui/language.h"
+#include "unreadable_entry.h"
 #include "window_fixture.h"
 
 class MainWindowTest : public QObject {
@@ -250,14 +254,19 @@ void MainWindowTest::run_without_logs_leaves_the_bar_and_says_why() {
 }
 
 void MainWindowTest::failure_shows_a_red_note_with_details_data() {
-    QTest::addColumn<QStringList>("broken_links");
+    QTest::addColumn<QStringList>("unreadable");
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<QString>("note");
     QTest::addColumn<QString>("detail");
 
-    QStringList twenty_links;
+#ifdef _WIN32
+    const QString unreadable = QStringLiteral("acces refuzat");  // a file held open without sharing
+#else
+    const QString unreadable = QStringLiteral("nu există");  // a link to nothing
+#endif
+    QStringList twenty;
     for (int i = 0; i < 20; ++i) {
-        twenty_links << QStringLiteral("Logs/%1.edi").arg(i);
+        twenty << QStringLiteral("Logs/%1.edi").arg(i);
     }
     QTest::newRow("output name taken by a folder")
         << QStringList{} << QStringList{"PA1ABC.txt"}
@@ -265,10 +274,10 @@ void MainWindowTest::failure_shows_a_red_note_with_details_data() {
         << QStringLiteral("PA1ABC.txt: este un dosar");
     QTest::newRow("one unreadable log")
         << QStringList{"Logs/b.edi"} << QStringList{} << QStringLiteral("1 fișier necitit")
-        << QStringLiteral("Logs/b.edi: nu există");
+        << QDir::toNativeSeparators("Logs/b.edi: ") + unreadable;
     QTest::newRow("twenty unreadable logs")
-        << twenty_links << QStringList{} << QStringLiteral("20 de fișiere necitite")
-        << QStringLiteral("Logs/19.edi: nu există");
+        << twenty << QStringList{} << QStringLiteral("20 de fișiere necitite")
+        << QDir::toNativeSeparators("Logs/19.edi: ") + unreadable;
     QTest::newRow("unreadable log and output taken")
         << QStringList{"Logs/b.edi"} << QStringList{"PA1ABC.txt"}
         << QStringLiteral("1 fișier necitit; nu s-a putut scrie PA1ABC.txt")
@@ -276,14 +285,15 @@ void MainWindowTest::failure_shows_a_red_note_with_details_data() {
 }
 
 void MainWindowTest::failure_shows_a_red_note_with_details() {
-    QFETCH(QStringList, broken_links);
+    QFETCH(QStringList, unreadable);
     QFETCH(QStringList, folders);
     QFETCH(QString, note);
     QFETCH(QString, detail);
     ContestFolder folder;
     folder.write("Logs/a.edi", station_log("DL1XYZ"));
-    for (const QString& link : broken_links) {
-        QVERIFY(QFile::link(folder.path("nowhere"), folder.path(link)));
+    std::vector<std::unique_ptr<UnreadableEntry>> entries;
+    for (const QString& name : unreadable) {
+        entries.push_back(std::make_unique<UnreadableEntry>(folder.fs_path(name)));
     }
     for (const QString& name : folders) {
         QVERIFY(QDir(folder.path()).mkpath(name));

@@ -5,7 +5,16 @@
 
 #include <cstdio>
 
+<<<<<<< HEAD
 #include "ui/language.h"
+=======
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <shellapi.h>  // needs windows.h first
+#endif
+
+>>>>>>> windows-window
 #include "ui/main_window.h"
 #include "ui/start_arguments.h"
 #include "version.h"
@@ -27,8 +36,21 @@ constexpr const char* kUsage =
 
 constexpr const char* kProgram = "tavrin-log";
 
+// On Windows `argv` is in the ANSI code page, where a "ș" in a folder's name is lost: the
+// arguments are read again from the wide command line.
 QStringList arguments_after_name(int argc, char* argv[]) {
     QStringList arguments;
+#ifdef Q_OS_WIN
+    int count = 0;
+    wchar_t** const wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide != nullptr) {
+        for (int i = 1; i < count; ++i) {
+            arguments << QString::fromWCharArray(wide[i]);
+        }
+        ::LocalFree(static_cast<HLOCAL>(wide));
+        return arguments;
+    }
+#endif
     for (int i = 1; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
