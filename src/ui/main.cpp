@@ -5,16 +5,13 @@
 
 #include <cstdio>
 
-<<<<<<< HEAD
-#include "ui/language.h"
-=======
 #ifdef Q_OS_WIN
 #include <windows.h>
 
 #include <shellapi.h>  // needs windows.h first
 #endif
 
->>>>>>> windows-window
+#include "ui/language.h"
 #include "ui/main_window.h"
 #include "ui/start_arguments.h"
 #include "version.h"
