@@ -31,7 +31,7 @@ private slots:
     void words_reasons_in_romanian();
     void words_each_finding_in_romanian();
     void sums_up_the_audit_of_the_logs_rebuilt();
-    void names_own_logs_and_files_that_are_no_log();
+    void names_own_logs_short_calls_and_files_that_are_no_log();
     void puts_qts_own_texts_in_romanian();
     void reads_the_language_asked_for_data();
     void reads_the_language_asked_for();
@@ -181,6 +181,9 @@ void UiPartsTest::words_each_finding_in_romanian() {
     duplicate.time.clear();
     duplicate.line = 0;
     duplicate.logged = "dl1xyz-copie.edi";
+    Finding corrected = duplicate;
+    corrected.differing = 21;
+    corrected.taken = "dl1xyz-copie.edi";
     std::vector<SerialRange> thirteen_gaps;
     for (std::uint32_t serial = 2; serial <= 26; serial += 2) {
         thirteen_gaps.push_back({.first = serial, .last = serial});
@@ -234,6 +237,9 @@ void UiPartsTest::words_each_finding_in_romanian() {
         {.finding = duplicate,
          .text = "Log trimis de două ori: DL1XYZ (dl1xyz.edi); aceeași stație și bandă ca "
                  "dl1xyz-copie.edi"},
+        {.finding = corrected,
+         .text = "Log trimis de două ori: DL1XYZ (dl1xyz.edi); aceeași stație și bandă ca "
+                 "dl1xyz-copie.edi; 21 de înregistrări diferă, luate din dl1xyz-copie.edi"},
     };
     for (const Case& c : cases) {
         QCOMPARE(finding_text(c.finding), c.text);
@@ -296,7 +302,7 @@ void UiPartsTest::sums_up_the_audit_of_the_logs_rebuilt() {
     }
 }
 
-void UiPartsTest::names_own_logs_and_files_that_are_no_log() {
+void UiPartsTest::names_own_logs_short_calls_and_files_that_are_no_log() {
     const std::filesystem::path contest = "/contest";
     std::vector<std::filesystem::path> twenty;
     for (int i = 0; i < 20; ++i) {
@@ -307,6 +313,7 @@ void UiPartsTest::names_own_logs_and_files_that_are_no_log() {
         std::vector<std::filesystem::path> not_logs;
         QString text;
         QString first_detail;
+        QString call = QStringLiteral("PA1ABC");
     };
     const Case cases[] = {
         {.own = {}, .not_logs = {}, .text = "", .first_detail = ""},
@@ -328,12 +335,24 @@ void UiPartsTest::names_own_logs_and_files_that_are_no_log() {
          .not_logs = {},
          .text = "PA1ABC și-a trimis propriile loguri",
          .first_detail = "Logs/pa1abc_144.edi: log trimis chiar de PA1ABC"},
+        {.own = {},
+         .not_logs = {},
+         .text = "59 are doar unul sau două caractere: rapoartele, numerele și semnele scrise la fel sunt "
+                 "luate drept qso-urile lui",
+         .first_detail = "",
+         .call = QStringLiteral("59")},
+        {.own = {contest / "Logs/n.edi"},
+         .not_logs = {},
+         .text = "N are doar unul sau două caractere: rapoartele, numerele și semnele scrise la fel sunt "
+                 "luate drept qso-urile lui; N și-a trimis propriul log",
+         .first_detail = "Logs/n.edi: log trimis chiar de N",
+         .call = QStringLiteral("N")},
     };
     for (const Case& c : cases) {
         RunOutcome outcome;
         outcome.own_logs = c.own;
         outcome.not_logs = c.not_logs;
-        const Note note = notice_note(outcome, QStringLiteral("PA1ABC"), contest);
+        const Note note = notice_note(outcome, c.call, contest);
         QCOMPARE(note.text, c.text);
         const QStringList details = note.details.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(details.size(), qsizetype(c.own.size() + c.not_logs.size()));

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "audit/findings.h"
+#include "logformat/call_sign.h"
 #include "logformat/text.h"
 #include "rebuild/run.h"
 #include "ui/contest_folder.h"
@@ -113,12 +114,17 @@ constexpr const char* kLocatorTypo =
 constexpr const char* kOtherSquare = QT_TRANSLATE_NOOP("OutcomeText", ", alt pătrat");
 constexpr const char* kLoggedAlike = QT_TRANSLATE_NOOP("OutcomeText", ", la fel la %1");
 constexpr const char* kSameAs = QT_TRANSLATE_NOOP("OutcomeText", "aceeași stație și bandă ca %1");
+constexpr const char* kTakenFrom = QT_TRANSLATE_NOOP("OutcomeText", "; %1, luate din %2");
 
 constexpr const char* kOwnLog = QT_TRANSLATE_NOOP("OutcomeText", "%1 și-a trimis propriul log");
 constexpr const char* kOwnLogs =
     QT_TRANSLATE_NOOP("OutcomeText", "%1 și-a trimis propriile loguri");
 constexpr const char* kOwnLogDetail =
     QT_TRANSLATE_NOOP("OutcomeText", "%1: log trimis chiar de %2");
+constexpr const char* kShortCall = QT_TRANSLATE_NOOP(
+    "OutcomeText",
+    "%1 are doar unul sau două caractere: rapoartele, numerele și semnele scrise la fel sunt luate drept "
+    "qso-urile lui");
 constexpr const char* kNotLogOne = QT_TRANSLATE_NOOP("OutcomeText", "%1 nu este log de concurs");
 constexpr const char* kNotLogMany =
     QT_TRANSLATE_NOOP("OutcomeText", "%1 nu sunt loguri de concurs");
@@ -155,6 +161,8 @@ constexpr Noun kHandedInNoun = {QT_TRANSLATE_NOOP("OutcomeText", "log trimis"),
                                 QT_TRANSLATE_NOOP("OutcomeText", "loguri trimise")};
 constexpr Noun kUnreadNoun = {QT_TRANSLATE_NOOP("OutcomeText", "fișier necitit"),
                               QT_TRANSLATE_NOOP("OutcomeText", "fișiere necitite")};
+constexpr Noun kDifferNoun = {QT_TRANSLATE_NOOP("OutcomeText", "înregistrare diferă"),
+                              QT_TRANSLATE_NOOP("OutcomeText", "înregistrări diferă")};
 constexpr Noun kFilesNoun = {QT_TRANSLATE_NOOP("OutcomeText", "fișier"),
                              QT_TRANSLATE_NOOP("OutcomeText", "fișiere")};
 // English has nothing in place of the "de" that Romanian puts after some numbers.
@@ -319,8 +327,14 @@ QString detail_text(const Finding& finding) {
             }
             return text;
         }
-        case FindingKind::duplicate_log:
-            return translated(kSameAs).arg(text_of(finding.logged));
+        case FindingKind::duplicate_log: {
+            QString text = translated(kSameAs).arg(text_of(finding.logged));
+            if (finding.differing > 0) {
+                text += translated(kTakenFrom).arg(counted(finding.differing, kDifferNoun),
+                                                   text_of(finding.taken));
+            }
+            return text;
+        }
     }
     return {};
 }
@@ -492,6 +506,9 @@ Note notice_note(const RunOutcome& outcome, const QString& call,
                  const std::filesystem::path& contest_folder) {
     QStringList parts;
     QStringList details;
+    if (is_short_call(call.toStdString())) {
+        parts << translated(kShortCall).arg(call);
+    }
     if (!outcome.own_logs.empty()) {
         parts << translated(outcome.own_logs.size() == 1 ? kOwnLog : kOwnLogs).arg(call);
         for (const std::filesystem::path& path : outcome.own_logs) {

@@ -461,5 +461,21 @@ Click to open the folder.</translation>
         <source>stații</source>
         <translation>stations</translation>
     </message>
+    <message>
+        <source>; %1, luate din %2</source>
+        <translation>; %1, taken from %2</translation>
+    </message>
+    <message>
+        <source>%1 are doar unul sau două caractere: rapoartele, numerele și semnele scrise la fel sunt luate drept qso-urile lui</source>
+        <translation>%1 is one or two characters long: reports, serials and flags written alike are taken as its QSOs</translation>
+    </message>
+    <message>
+        <source>înregistrare diferă</source>
+        <translation>record differs</translation>
+    </message>
+    <message>
+        <source>înregistrări diferă</source>
+        <translation>records differ</translation>
+    </message>
 </context>
 </TS>
