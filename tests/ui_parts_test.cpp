@@ -337,13 +337,15 @@ void UiPartsTest::names_own_logs_short_calls_and_files_that_are_no_log() {
          .first_detail = "Logs/pa1abc_144.edi: log trimis chiar de PA1ABC"},
         {.own = {},
          .not_logs = {},
-         .text = "59 are doar unul sau două caractere: rapoartele, numerele și semnele scrise la fel sunt "
+         .text = "59 are doar unul sau două caractere: rapoartele, numerele și semnele scrise la "
+                 "fel sunt "
                  "luate drept qso-urile lui",
          .first_detail = "",
          .call = QStringLiteral("59")},
         {.own = {contest / "Logs/n.edi"},
          .not_logs = {},
-         .text = "N are doar unul sau două caractere: rapoartele, numerele și semnele scrise la fel sunt "
+         .text = "N are doar unul sau două caractere: rapoartele, numerele și semnele scrise la "
+                 "fel sunt "
                  "luate drept qso-urile lui; N și-a trimis propriul log",
          .first_detail = "Logs/n.edi: log trimis chiar de N",
          .call = QStringLiteral("N")},

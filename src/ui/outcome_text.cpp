@@ -121,10 +121,10 @@ constexpr const char* kOwnLogs =
     QT_TRANSLATE_NOOP("OutcomeText", "%1 și-a trimis propriile loguri");
 constexpr const char* kOwnLogDetail =
     QT_TRANSLATE_NOOP("OutcomeText", "%1: log trimis chiar de %2");
-constexpr const char* kShortCall = QT_TRANSLATE_NOOP(
-    "OutcomeText",
-    "%1 are doar unul sau două caractere: rapoartele, numerele și semnele scrise la fel sunt luate drept "
-    "qso-urile lui");
+constexpr const char* kShortCall =
+    QT_TRANSLATE_NOOP("OutcomeText",
+                      "%1 are doar unul sau două caractere: rapoartele, numerele și semnele scrise "
+                      "la fel sunt luate drept qso-urile lui");
 constexpr const char* kNotLogOne = QT_TRANSLATE_NOOP("OutcomeText", "%1 nu este log de concurs");
 constexpr const char* kNotLogMany =
     QT_TRANSLATE_NOOP("OutcomeText", "%1 nu sunt loguri de concurs");
@@ -330,8 +330,8 @@ QString detail_text(const Finding& finding) {
         case FindingKind::duplicate_log: {
             QString text = translated(kSameAs).arg(text_of(finding.logged));
             if (finding.differing > 0) {
-                text += translated(kTakenFrom).arg(counted(finding.differing, kDifferNoun),
-                                                   text_of(finding.taken));
+                text += translated(kTakenFrom)
+                            .arg(counted(finding.differing, kDifferNoun), text_of(finding.taken));
             }
             return text;
         }
