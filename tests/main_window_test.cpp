@@ -30,6 +30,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    static void initTestCase() { stand_in_for_missing_fonts(); }
     void lays_out_the_window();
     void draws_the_fonts_and_colours();
     void entry_has_focus_and_enter_starts_nothing();
@@ -261,8 +262,10 @@ void MainWindowTest::failure_shows_a_red_note_with_details_data() {
 
 #ifdef _WIN32
     const QString unreadable = QStringLiteral("acces refuzat");  // a file held open without sharing
+    const QString taken = QStringLiteral("PA1ABC.txt: acces refuzat");  // Windows says no more
 #else
     const QString unreadable = QStringLiteral("nu există");  // a link to nothing
+    const QString taken = QStringLiteral("PA1ABC.txt: este un dosar");
 #endif
     QStringList twenty;
     for (int i = 0; i < 20; ++i) {
@@ -270,8 +273,7 @@ void MainWindowTest::failure_shows_a_red_note_with_details_data() {
     }
     QTest::newRow("output name taken by a folder")
         << QStringList{} << QStringList{"PA1ABC.txt"}
-        << QStringLiteral("nu s-a putut scrie PA1ABC.txt")
-        << QStringLiteral("PA1ABC.txt: este un dosar");
+        << QStringLiteral("nu s-a putut scrie PA1ABC.txt") << taken;
     QTest::newRow("one unreadable log")
         << QStringList{"Logs/b.edi"} << QStringList{} << QStringLiteral("1 fișier necitit")
         << QDir::toNativeSeparators("Logs/b.edi: ") + unreadable;
@@ -280,8 +282,7 @@ void MainWindowTest::failure_shows_a_red_note_with_details_data() {
         << QDir::toNativeSeparators("Logs/19.edi: ") + unreadable;
     QTest::newRow("unreadable log and output taken")
         << QStringList{"Logs/b.edi"} << QStringList{"PA1ABC.txt"}
-        << QStringLiteral("1 fișier necitit; nu s-a putut scrie PA1ABC.txt")
-        << QStringLiteral("PA1ABC.txt: este un dosar");
+        << QStringLiteral("1 fișier necitit; nu s-a putut scrie PA1ABC.txt") << taken;
 }
 
 void MainWindowTest::failure_shows_a_red_note_with_details() {

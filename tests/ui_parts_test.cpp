@@ -27,7 +27,7 @@ class UiPartsTest : public QObject {
 private slots:
     void reads_the_start_arguments_data();
     void reads_the_start_arguments();
-    void shows_the_home_folder_as_tilde();
+    void shows_paths_as_the_desktop_does();
     void words_reasons_in_romanian();
     void words_each_finding_in_romanian();
     void sums_up_the_audit_of_the_logs_rebuilt();
@@ -73,18 +73,26 @@ void UiPartsTest::reads_the_start_arguments() {
     QCOMPARE(start.show_version, version);
 }
 
-void UiPartsTest::shows_the_home_folder_as_tilde() {
+void UiPartsTest::shows_paths_as_the_desktop_does() {
     const QString home = QDir::homePath();
     struct Case {
         QString path;
         QString shown;
     };
+#ifdef _WIN32
+    // "~" means nothing to a Windows user: the whole path, as Explorer shows it.
+    const Case cases[] = {
+        {.path = home, .shown = QDir::toNativeSeparators(home)},
+        {.path = home + "/concurs/2026", .shown = QDir::toNativeSeparators(home + "/concurs/2026")},
+    };
+#else
     const Case cases[] = {
         {.path = home, .shown = "~"},
         {.path = home + "/concurs/2026", .shown = "~/concurs/2026"},
         {.path = home + "2/concurs", .shown = home + "2/concurs"},  // only the home folder itself
         {.path = "/srv/concurs", .shown = "/srv/concurs"},
     };
+#endif
     for (const Case& c : cases) {
         QCOMPARE(display_path(QDir(c.path).filesystemPath()), c.shown);
     }
@@ -358,7 +366,7 @@ void UiPartsTest::names_own_logs_short_calls_and_files_that_are_no_log() {
         QCOMPARE(note.text, c.text);
         const QStringList details = note.details.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(details.size(), qsizetype(c.own.size() + c.not_logs.size()));
-        QCOMPARE(details.value(0), c.first_detail);
+        QCOMPARE(details.value(0), QDir::toNativeSeparators(c.first_detail));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFont>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
@@ -37,6 +38,10 @@ public:
 
     QString path(const QString& relative = QStringLiteral(".")) const {
         return QDir::cleanPath(temp_.filePath(relative));
+    }
+    // As the window shows a path and hands it to the desktop: with "\" on Windows.
+    QString native_path(const QString& relative = QStringLiteral(".")) const {
+        return QDir::toNativeSeparators(path(relative));
     }
     std::filesystem::path fs_path(const QString& relative = QStringLiteral(".")) const {
         return QDir(path(relative)).filesystemPath();
@@ -178,6 +183,14 @@ inline bool draws_colour(QWidget* widget, const QColor& colour) {
         }
     }
     return false;
+}
+
+// Offscreen under Wine, Qt knows only the fonts of the folder the tests name, which has no Arial:
+// Liberation Sans stands in for it with its metrics, as Wine's font substitutes do for the window.
+inline void stand_in_for_missing_fonts() {
+#ifdef _WIN32
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+#endif
 }
 
 // The widget's place in the window's coordinates.

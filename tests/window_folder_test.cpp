@@ -24,6 +24,7 @@ class WindowFolderTest : public QObject {
     Q_OBJECT
 
 private slots:
+    static void initTestCase() { stand_in_for_missing_fonts(); }
     void works_in_the_folder_given_or_the_working_directory();
     void asks_for_the_folder_at_start_only_without_logs_data();
     void asks_for_the_folder_at_start_only_without_logs();
@@ -88,7 +89,8 @@ void WindowFolderTest::asks_for_the_folder_at_start_only_without_logs() {
     MainWindow window(start.fs_path(), desktop.hooks());
     window.ask_for_folder_if_no_logs();
 
-    QCOMPARE(desktop.dialogs_started_in, has_logs ? QStringList() : QStringList{start.path()});
+    QCOMPARE(desktop.dialogs_started_in,
+             has_logs ? QStringList() : QStringList{start.native_path()});
     QCOMPARE(window.folder(), works_in == "start" ? start.fs_path() : other.fs_path(works_in));
 }
 
@@ -101,7 +103,7 @@ void WindowFolderTest::folder_changes_without_a_restart() {
     MainWindow window(first.fs_path(), desktop.hooks());
     window.show();
     auto* folder_label = child<QLabel>(window, "folder_label");
-    QVERIFY(folder_label->toolTip().contains(first.path()));
+    QVERIFY(folder_label->toolTip().contains(first.native_path()));
     QVERIFY(folder_label->text().contains(QFileInfo(first.path()).fileName()));
     run(window, "PA1ABC");
     QCOMPARE(written_names(window), QStringList{"PA1ABC.txt"});
@@ -109,9 +111,9 @@ void WindowFolderTest::folder_changes_without_a_restart() {
     // A click on the folder shows the dialog; the next run reads and writes in the chosen folder.
     desktop.answers << second.path();
     click_link(folder_label);
-    QCOMPARE(desktop.dialogs_started_in, QStringList{first.path()});
+    QCOMPARE(desktop.dialogs_started_in, QStringList{first.native_path()});
     QCOMPARE(window.folder(), second.fs_path());
-    QVERIFY(folder_label->toolTip().contains(second.path()));
+    QVERIFY(folder_label->toolTip().contains(second.native_path()));
     // The notes were about logs in the other folder.
     QVERIFY(written_names(window).isEmpty());
     QVERIFY(child<QLabel>(window, "audit_label")->isHidden());
@@ -124,7 +126,7 @@ void WindowFolderTest::folder_changes_without_a_restart() {
     child<QAction>(window, "choose_folder_action")->trigger();
     QCOMPARE(window.folder(), first.fs_path());
     child<QAction>(window, "open_folder_action")->trigger();
-    QCOMPARE(desktop.opened, QStringList{first.path()});
+    QCOMPARE(desktop.opened, QStringList{first.native_path()});
     QVERIFY(window.contextMenuPolicy() == Qt::ActionsContextMenu);
 
     // A folder dropped onto the window; a dropped file is refused.
@@ -171,7 +173,8 @@ void WindowFolderTest::names_each_log_written_and_opens_it() {
 
     click_link(written_link(window, "PA1ABC_432.txt"));
     click_link(child<QLabel>(window, "open_folder_link"));
-    QCOMPARE(desktop.opened, QStringList({folder.path("PA1ABC_432.txt"), folder.path()}));
+    QCOMPARE(desktop.opened,
+             QStringList({folder.native_path("PA1ABC_432.txt"), folder.native_path()}));
 
     // A log the desktop has no program for is named in the note, after the run's own failure.
     desktop.opens = false;
@@ -270,7 +273,7 @@ void WindowFolderTest::sums_up_the_audit_and_names_what_is_no_failure() {
         QCOMPARE(audit->text(), c.audit);
         QCOMPARE(audit->toolTip(), c.audit_tip);
         QCOMPARE(notice->text(), c.notice);
-        QCOMPARE(notice->toolTip(), c.notice_tip);
+        QCOMPARE(notice->toolTip(), QDir::toNativeSeparators(c.notice_tip));
         QVERIFY2(child<QLabel>(window, "failure_label")->isHidden(), c.name);
         // What is no failure reads in the window's own colour, never in red.
         for (QLabel* note : {audit, notice}) {

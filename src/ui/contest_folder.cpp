@@ -42,12 +42,14 @@ QString to_qstring(const std::filesystem::path& path) {
 
 QString display_path(const std::filesystem::path& path) {
     const QString text = QDir::cleanPath(to_qstring(path));
+#ifndef _WIN32
     const QString home = QDir::cleanPath(QDir::homePath());
     if (text == home) {
         return QStringLiteral("~");
     }
     if (home != QStringLiteral("/") && text.startsWith(home + u'/')) {
-        return QDir::toNativeSeparators(QStringLiteral("~") + text.mid(home.size()));
+        return QStringLiteral("~") + text.mid(home.size());
     }
+#endif
     return QDir::toNativeSeparators(text);
 }

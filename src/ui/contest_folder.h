@@ -17,5 +17,6 @@
 // The path as Qt text. Bytes that are no UTF-8 show as replacement characters.
 [[nodiscard]] QString to_qstring(const std::filesystem::path& path);
 
-// The path as the window shows it: native separators, and "~" for the home folder.
+// The path as the window shows it: on Linux with "~" for the home folder, on Windows whole and
+// with "\", as Explorer shows it.
 [[nodiscard]] QString display_path(const std::filesystem::path& path);
