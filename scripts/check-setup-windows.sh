@@ -25,10 +25,11 @@ in_wine() { timeout 120 wine "$@"; }
 wineboot --init
 wineserver --wait
 
-# The prefix's files and folders, without those Wine itself writes as it runs.
+# The prefix's files and folders, without those Wine itself writes as it runs and the temporary
+# folder (where Wine 8 has it, and where Windows has it), which Windows empties by itself.
 contents() {
     (cd "$WINEPREFIX/drive_c" && find . -mindepth 1 -printf '%P\n' |
-        grep -v -e '^windows/' -e '^users/[^/]*/AppData/Local/Temp' | sort)
+        grep -v -e '^windows/' -e '^users/[^/]*/Temp' -e '^users/[^/]*/AppData/Local/Temp' | sort)
 }
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\TavrinLog'
 contents >"$work/before"
@@ -46,10 +47,12 @@ expected=(
 diff <(printf '%s\n' "${expected[@]}" | sort) <(comm -13 "$work/before" "$work/installed") ||
     fail "the installed files differ from the list above (< expected, > installed)"
 
-# Each program is one .exe that runs on a plain Windows: it imports only Windows' own DLLs.
-system_dlls=(advapi32 comdlg32 d2d1 d3d11 d3d9 dwmapi dwrite dxgi gdi32 imm32 kernel32 msvcrt
+# Each program is one .exe that runs on a plain Windows: it imports only Windows' own DLLs (the
+# api-ms-win sets are Windows 8's and later's names for parts of its kernel).
+system_dlls=(advapi32 authz comdlg32 d2d1 d3d11 d3d9 dwmapi dwrite dxgi gdi32 imm32 kernel32 msvcrt
     netapi32 ole32 oleaut32 setupapi shcore shell32 shlwapi user32 userenv uxtheme version winmm
-    wtsapi32)
+    ws2_32 wtsapi32 api-ms-win-core-synch-l1-2-0 api-ms-win-core-winrt-l1-1-0
+    api-ms-win-core-winrt-string-l1-1-0)
 for exe in "$WINEPREFIX/drive_c/$installed"/bin/*.exe; do
     for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p'); do
         printf '%s.dll\n' "${system_dlls[@]}" | grep -qixF "$dll" ||

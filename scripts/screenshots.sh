@@ -28,7 +28,7 @@ finish() {
 trap finish EXIT
 
 display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp &
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset &
 pids+=($!)
 export DISPLAY=$display XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

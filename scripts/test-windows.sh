@@ -3,7 +3,7 @@
 # Windows x86-64 with MinGW-w64 into build/windows, and runs the tests under Wine. Given Qt for
 # Windows in TAVRIN_LOG_MINGW_QT (see scripts/build-qt-windows.sh), the window and its tests too,
 # and then the real window is started under Wine on a virtual X display, in a folder named with
-# Romanian letters: a call typed, the button clicked, the rebuilt log's bytes compared with what
+# Romanian letters: a call typed, the button pressed, the rebuilt log's bytes compared with what
 # the Linux build writes for the same logs.
 #   scripts/test-windows.sh [PICTURE.png]   # PICTURE: the window after that run, for the README
 # Faults.OneHundredThousandEmptyFiles is left out (the windows test preset excludes it): Wine
@@ -37,9 +37,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot --init
     wineserver --wait
 fi
-# Wine has no Arial: the window would be drawn in a serif font. Liberation Sans has its metrics.
-timeout 60 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
-    /v Arial /d "Liberation Sans" /f >/dev/null
+# Wine has no Arial: the window would be drawn in a serif font. Liberation Sans has its metrics;
+# as a replacement (not a substitute, which Qt does not read) Wine lists it under Arial's name.
+timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d "Liberation Sans" \
+    /f >/dev/null
 
 echo "Left out under Wine: Faults.OneHundredThousandEmptyFiles (100,000 files in one folder)."
 ctest --preset windows -j "$(nproc)"
@@ -72,7 +73,7 @@ cp -r examples/demo/Logs "$work/linux/"
 build/dev/src/tavrin-log-cli --logs "$work/linux/Logs" --out "$work/linux" YO6XYZ >/dev/null
 
 display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp &
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset &
 pids+=($!)
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
@@ -87,12 +88,23 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$window" ] || { echo "the window did not show under Wine" >&2; exit 1; }
-xdotool windowactivate --sync "$window" type --delay 20 yo6xyz
-xdotool mousemove --window "$window" 220 60 click 1
+# A moment for Qt to settle, then the focus; the keyboard, not the mouse, as the button's place on
+# the screen depends on the frame around the window.
+sleep 2
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool windowfocus --sync "$window"
+xdotool type --delay 20 yo6xyz
+xdotool key Tab space
 for _ in $(seq 300); do
     [ -f "$folder/YO6XYZ.txt" ] && break
     sleep 0.1
 done
+[ -f "$folder/YO6XYZ.txt" ] || {
+    shot="${TMPDIR:-/tmp}/tavrin-log-window-failed.png"
+    import -window root "$shot"
+    echo "the window under Wine wrote no YO6XYZ.txt; the screen then: $shot" >&2
+    exit 1
+}
 cmp "$work/linux/YO6XYZ.txt" "$folder/YO6XYZ.txt"
 echo "The window under Wine wrote the Linux build's YO6XYZ.txt, byte for byte, in $folder"
 if [ -n "$picture" ]; then
