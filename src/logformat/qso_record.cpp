@@ -64,8 +64,7 @@ std::vector<std::string> split_record(std::string_view line, std::size_t max_fie
     }
 }
 
-std::string join_record(const QsoRecord& record) {
-    std::string line;
+void append_record(std::string& line, const QsoRecord& record) {
     for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
         if (i > 0) {
             line += kSeparator;
@@ -84,5 +83,10 @@ std::string join_record(const QsoRecord& record) {
         }
         line += kQuote;
     }
+}
+
+std::string join_record(const QsoRecord& record) {
+    std::string line;
+    append_record(line, record);
     return line;
 }
