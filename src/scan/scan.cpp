@@ -68,6 +68,8 @@ struct FilePart {
 // two workers never write to one cache line.
 struct alignas(64) Scratch {
     std::string line;
+    std::string upper;  // a record line read as written, upper-cased once it is taken
+    std::string field;
     std::vector<std::uint32_t> named;
     std::vector<std::uint32_t> near;
 };
@@ -104,10 +106,14 @@ public:
     explicit OneCall(const MissingCall& call)
         : base_(call.base), near_sought_(seeks_near_misses(call.base)) {}
 
+    // Lines reach it upper-cased: the finder picks few.
+    static constexpr RecordCase kCase = RecordCase::upper;
+
     // Fills `named` and `near` with the calls the line names and is near; returns its worked
     // call field.
-    std::string_view match(std::string_view upper_line, std::vector<std::uint32_t>& named,
-                           std::vector<std::uint32_t>& near) {
+    std::string_view match(std::string_view upper_line, Scratch& scratch) {
+        std::vector<std::uint32_t>& named = scratch.named;
+        std::vector<std::uint32_t>& near = scratch.near;
         if (names_call(upper_line, base_)) {
             named.push_back(0);
         }
@@ -128,10 +134,15 @@ class ManyCalls {
 public:
     explicit ManyCalls(const CallIndex& index) : index_(index), memo_(index) {}
 
-    std::string_view match(std::string_view upper_line, std::vector<std::uint32_t>& named,
-                           std::vector<std::uint32_t>& near) {
+    // Every record line of the contest reaches it: as written, only the fields that may name a
+    // call are upper-cased, and the line itself only once it is taken.
+    static constexpr RecordCase kCase = RecordCase::as_written;
+
+    std::string_view match(std::string_view line, Scratch& scratch) {
+        std::vector<std::uint32_t>& named = scratch.named;
+        std::vector<std::uint32_t>& near = scratch.near;
         const std::size_t before = named.size();
-        const std::string_view worked = index_.named_in(upper_line, named);
+        const std::string_view worked = index_.named_in(line, named, scratch.field);
         const WorkedCallMemo::Calls& calls = memo_.of(worked);
         named.insert(named.end(), calls.named.begin(), calls.named.end());
         if (named.size() > before + 1) {
@@ -156,27 +167,33 @@ template <typename Finder, typename Matcher, typename TakeRecord, typename TakeN
 SourceFile scan_text(std::string_view text, std::uint32_t entry, Finder& finder, Matcher& matcher,
                      SourceHeader& header, Scratch& scratch, TakeRecord&& take_record,
                      TakeNear&& take_near) {
-    return walk_log(text, finder, header, scratch.line,
-                    [&](std::string_view line, const RecordContext& context) {
-                        if (!context.header.pcall) {
-                            return;
-                        }
-                        scratch.named.clear();
-                        scratch.near.clear();
-                        const std::string_view worked =
-                            matcher.match(line, scratch.named, scratch.near);
-                        if (scratch.named.empty() && scratch.near.empty()) {
-                            return;
-                        }
-                        const RecordOrigin origin{.file = entry, .line = context.line};
-                        const std::vector<std::string> fields = split_record(line, kQsoFieldCount);
-                        for (const std::uint32_t call : scratch.named) {
-                            take_record(call, fields, context, origin);
-                        }
-                        for (const std::uint32_t call : scratch.near) {
-                            take_near(call, fields, worked, context, origin);
-                        }
-                    });
+    return walk_log<Matcher::kCase>(
+        text, finder, header, scratch.line,
+        [&](std::string_view line, const RecordContext& context) {
+            if (!context.header.pcall) {
+                return;
+            }
+            scratch.named.clear();
+            scratch.near.clear();
+            std::string_view worked = matcher.match(line, scratch);
+            if (scratch.named.empty() && scratch.near.empty()) {
+                return;
+            }
+            if constexpr (Matcher::kCase == RecordCase::as_written) {
+                scratch.upper.assign(line);
+                ascii_upper_in_place(scratch.upper);
+                line = scratch.upper;
+                worked = worked_call_field(line);
+            }
+            const RecordOrigin origin{.file = entry, .line = context.line};
+            const std::vector<std::string> fields = split_record(line, kQsoFieldCount);
+            for (const std::uint32_t call : scratch.named) {
+                take_record(call, fields, context, origin);
+            }
+            for (const std::uint32_t call : scratch.near) {
+                take_near(call, fields, worked, context, origin);
+            }
+        });
 }
 
 template <typename T>
@@ -188,6 +205,21 @@ void move_append(std::vector<T>& to, std::vector<T>& from) {
 // order would have: the header's tdate and pband are the last met in any file, pcall and pwwlo
 // the last file's.
 void merge_parts(std::vector<FilePart>& parts, FolderScan& scan) {
+    // Each call's share counted first, so that its lists grow once, not record by record.
+    std::vector<std::size_t> records_of(scan.results.size());
+    for (const FilePart& part : parts) {
+        for (const std::uint32_t call : part.record_calls) {
+            ++records_of[call];
+        }
+    }
+    for (std::size_t call = 0; call < scan.results.size(); ++call) {
+        ScanResult& result = scan.results[call];
+        result.records.reserve(records_of[call]);
+        result.logged_calls.reserve(records_of[call]);
+        result.logged_locators.reserve(records_of[call]);
+        result.record_bands.reserve(records_of[call]);
+        result.origins.reserve(records_of[call]);
+    }
     SourceHeader header;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         FilePart& part = parts[i];
