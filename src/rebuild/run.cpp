@@ -134,6 +134,7 @@ std::vector<BandLog> split_by_band(ScanResult scan) {
 struct FolderFacts {
     std::vector<std::string> file_names;          // by entry, as RecordOrigin::file counts
     std::vector<std::string> stations_with_logs;  // the stations of the folder's logs, sorted
+    std::unordered_map<std::string, std::vector<std::filesystem::path>> logs_of_station;
 };
 
 FolderFacts facts_of(const FolderScan& scan) {
@@ -144,6 +145,7 @@ FolderFacts facts_of(const FolderScan& scan) {
         facts.file_names.emplace_back(name.begin(), name.end());
         if (!file.station.empty()) {
             facts.stations_with_logs.push_back(file.station);
+            facts.logs_of_station[file.station].push_back(file.path);
         }
     }
     std::sort(facts.stations_with_logs.begin(), facts.stations_with_logs.end());
@@ -171,10 +173,9 @@ LogAudit audit_band_log(const ScanResult& scan, const FolderScan& folder,
 RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const FolderScan& scan,
                               const FolderFacts& facts, const RunOptions& options) {
     RunOutcome outcome;
-    for (const SourceFile& file : scan.files) {
-        if (file.station == call.base) {
-            outcome.own_logs.push_back(file.path);
-        }
+    if (const auto own = facts.logs_of_station.find(call.base);
+        own != facts.logs_of_station.end()) {
+        outcome.own_logs = own->second;
     }
     outcome.qso_count = found.records.size();
     if (found.records.empty()) {

@@ -1,6 +1,7 @@
 #include "scan/scan.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <optional>
 
@@ -22,9 +23,44 @@ constexpr std::string_view kSentSsbReceivedCw = "3";
 constexpr std::string_view kSentCwReceivedSsb = "4";
 
 // Field `index` of a split line; a short line's missing fields read as empty.
-std::string_view field_or_empty(const std::vector<std::string>& fields, std::size_t index) {
-    return index < fields.size() ? std::string_view(fields[index]) : std::string_view();
+std::string_view field_or_empty(std::span<const std::string_view> fields, std::size_t index) {
+    return index < fields.size() ? fields[index] : std::string_view();
 }
+
+// A record line's fields as split_record gives them, at most kQsoFieldCount: views into the line
+// itself when it holds no quote, as nearly every line does, so that taking it allocates nothing.
+class RecordFields {
+public:
+    explicit RecordFields(std::string_view line) {
+        if (line.find('"') != std::string_view::npos) {
+            unquoted_ = split_record(line, kQsoFieldCount);
+            for (const std::string& field : unquoted_) {
+                views_[count_++] = field;
+            }
+            return;
+        }
+        std::size_t start = 0;
+        for_each_separator(line, [&](std::size_t separator) {
+            views_[count_++] = line.substr(start, separator - start);
+            start = separator + 1;
+            return count_ < kQsoFieldCount;
+        });
+        if (count_ < kQsoFieldCount) {
+            views_[count_++] = line.substr(start);
+        }
+    }
+    RecordFields(const RecordFields&) = delete;
+    RecordFields& operator=(const RecordFields&) = delete;
+
+    [[nodiscard]] std::span<const std::string_view> views() const {
+        return std::span(views_).first(count_);
+    }
+
+private:
+    std::vector<std::string> unquoted_;
+    std::array<std::string_view, kQsoFieldCount> views_{};
+    std::size_t count_ = 0;
+};
 
 // The last `count` characters of `text`, or all of it when shorter.
 std::string_view last_chars(std::string_view text, std::size_t count) {
@@ -75,7 +111,7 @@ struct alignas(64) Scratch {
 };
 
 // Adds a record line's QSO to `result`: mirrored, with what the counterpart logged and where.
-void take_record(ScanResult& result, const std::vector<std::string>& fields,
+void take_record(ScanResult& result, std::span<const std::string_view> fields,
                  const RecordContext& context, RecordOrigin origin) {
     result.records.push_back(mirror_qso(fields, context.header));
     result.logged_calls.emplace_back(field_or_empty(fields, qso_field::kCall));
@@ -84,7 +120,7 @@ void take_record(ScanResult& result, const std::vector<std::string>& fields,
     result.origins.push_back(origin);
 }
 
-void take_near_miss(ScanResult& result, const std::vector<std::string>& fields,
+void take_near_miss(ScanResult& result, std::span<const std::string_view> fields,
                     std::string_view worked_field, const RecordContext& context,
                     RecordOrigin origin) {
     namespace f = qso_field;
@@ -186,7 +222,8 @@ SourceFile scan_text(std::string_view text, std::uint32_t entry, Finder& finder,
                 worked = worked_call_field(line);
             }
             const RecordOrigin origin{.file = entry, .line = context.line};
-            const std::vector<std::string> fields = split_record(line, kQsoFieldCount);
+            const RecordFields split(line);
+            const std::span<const std::string_view> fields = split.views();
             for (const std::uint32_t call : scratch.named) {
                 take_record(call, fields, context, origin);
             }
@@ -256,6 +293,11 @@ void merge_parts(std::vector<FilePart>& parts, FolderScan& scan) {
 }  // namespace
 
 QsoRecord mirror_qso(const std::vector<std::string>& fields, const SourceHeader& header) {
+    const std::vector<std::string_view> views(fields.begin(), fields.end());
+    return mirror_qso(std::span(views), header);
+}
+
+QsoRecord mirror_qso(std::span<const std::string_view> fields, const SourceHeader& header) {
     const auto field = [&fields](std::size_t index) { return field_or_empty(fields, index); };
     namespace f = qso_field;
     QsoFields out{};
