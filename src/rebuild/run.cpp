@@ -1,7 +1,9 @@
 #include "rebuild/run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -16,6 +18,12 @@
 #include "rebuild/writer.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // Logs audited and written at once: enough to keep the disc busy while the cores audit.
 constexpr unsigned kLogsWrittenSideBySide = 8;
@@ -169,9 +177,10 @@ LogAudit audit_band_log(const ScanResult& scan, const FolderScan& folder,
 }
 
 // Writes the rebuilt logs of `call` from what the scan found for it, one per band when they span
-// several, and audits each.
+// several, and audits each; the audits' time is added to `audit_time`.
 RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const FolderScan& scan,
-                              const FolderFacts& facts, const RunOptions& options) {
+                              const FolderFacts& facts, const RunOptions& options,
+                              std::atomic<Clock::rep>& audit_time) {
     RunOutcome outcome;
     if (const auto own = facts.logs_of_station.find(call.base);
         own != facts.logs_of_station.end()) {
@@ -191,8 +200,10 @@ RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const F
         } else {
             outcome.written.push_back(target);
         }
+        const Clock::time_point audit_start = Clock::now();
         outcome.logs.push_back(
             {.path = target, .band = log.band, .audit = audit_band_log(log.scan, scan, facts)});
+        audit_time += (Clock::now() - audit_start).count();
     }
     return outcome;
 }
@@ -201,8 +212,10 @@ RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const F
 
 CallsOutcome rebuild_calls(std::span<const MissingCall> calls, const ProgressSink& progress,
                            const RunOptions& options, std::stop_token stop) {
+    const Clock::time_point scan_start = Clock::now();
     FolderScan scan = scan_folder(options.logs_folder, calls, progress, stop);
     CallsOutcome outcome;
+    outcome.times.scan = seconds_since(scan_start);
     if (stop.stop_requested()) {
         RunOutcome stopped;
         stopped.stopped = true;
@@ -225,12 +238,16 @@ CallsOutcome rebuild_calls(std::span<const MissingCall> calls, const ProgressSin
         by_name[group->second].push_back(i);
     }
     outcome.calls.resize(calls.size());
+    const Clock::time_point writing_start = Clock::now();
+    std::atomic<Clock::rep> audit_time{0};
     work_side_by_side(by_name.size(), kLogsWrittenSideBySide, [&](unsigned, std::size_t group) {
         for (const std::size_t i : by_name[group]) {
-            outcome.calls[i] =
-                write_rebuilt_logs(calls[i], std::move(scan.results[i]), scan, facts, options);
+            outcome.calls[i] = write_rebuilt_logs(calls[i], std::move(scan.results[i]), scan, facts,
+                                                  options, audit_time);
         }
     });
+    outcome.times.audit_and_writing = seconds_since(writing_start);
+    outcome.times.audit = std::chrono::duration<double>(Clock::duration(audit_time.load())).count();
     outcome.not_logs = not_logs_of(scan.files);
     outcome.unreadable = std::move(scan.unreadable);
     outcome.stations_with_logs = std::move(facts.stations_with_logs);
