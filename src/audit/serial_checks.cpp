@@ -66,12 +66,15 @@ std::vector<Finding> repeated_serials(const AuditInput& input) {
     for (auto run = by_serial.begin(); run != by_serial.end();) {
         const auto run_end = std::find_if(
             run, by_serial.end(), [run](const auto& entry) { return entry.first != run->first; });
-        std::set<std::string_view> stations;
-        for (auto entry = run; entry != run_end && run_end - run >= 2; ++entry) {
-            stations.insert(input.records[entry->second].field(qso_field::kCall));
-        }
         const auto records = std::span(run, run_end);
         run = run_end;
+        if (records.size() < 2) {
+            continue;
+        }
+        std::set<std::string_view> stations;
+        for (const auto& [serial, i] : records) {
+            stations.insert(input.records[i].field(qso_field::kCall));
+        }
         // One station that logged the QSO twice repeats nothing; two stations cannot both have
         // received the same serial.
         if (stations.size() < 2) {

@@ -142,8 +142,13 @@ std::vector<BandLog> split_by_band(ScanResult scan) {
 struct FolderFacts {
     std::vector<std::string> file_names;          // by entry, as RecordOrigin::file counts
     std::vector<std::string> stations_with_logs;  // the stations of the folder's logs, sorted
-    std::unordered_map<std::string, std::vector<std::filesystem::path>> logs_of_station;
+    std::vector<std::uint32_t> files_by_station;  // the entries with a station, by station
 };
+
+// The station of a file, by its entry.
+auto station_of(const FolderScan& scan) {
+    return [&scan](std::uint32_t file) -> std::string_view { return scan.files[file].station; };
+}
 
 FolderFacts facts_of(const FolderScan& scan) {
     FolderFacts facts;
@@ -153,9 +158,14 @@ FolderFacts facts_of(const FolderScan& scan) {
         facts.file_names.emplace_back(name.begin(), name.end());
         if (!file.station.empty()) {
             facts.stations_with_logs.push_back(file.station);
-            facts.logs_of_station[file.station].push_back(file.path);
+            facts.files_by_station.push_back(
+                static_cast<std::uint32_t>(facts.file_names.size() - 1));
         }
     }
+    const auto station = station_of(scan);
+    std::stable_sort(
+        facts.files_by_station.begin(), facts.files_by_station.end(),
+        [&station](std::uint32_t a, std::uint32_t b) { return station(a) < station(b); });
     std::sort(facts.stations_with_logs.begin(), facts.stations_with_logs.end());
     facts.stations_with_logs.erase(
         std::unique(facts.stations_with_logs.begin(), facts.stations_with_logs.end()),
@@ -182,9 +192,13 @@ RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const F
                               const FolderFacts& facts, const RunOptions& options,
                               std::atomic<Clock::rep>& audit_time) {
     RunOutcome outcome;
-    if (const auto own = facts.logs_of_station.find(call.base);
-        own != facts.logs_of_station.end()) {
-        outcome.own_logs = own->second;
+    const auto station = station_of(scan);
+    const std::vector<std::uint32_t>& by_station = facts.files_by_station;
+    auto file = std::lower_bound(
+        by_station.begin(), by_station.end(), std::string_view(call.base),
+        [&station](std::uint32_t entry, std::string_view base) { return station(entry) < base; });
+    for (; file != by_station.end() && station(*file) == call.base; ++file) {
+        outcome.own_logs.push_back(scan.files[*file].path);
     }
     outcome.qso_count = found.records.size();
     if (found.records.empty()) {
