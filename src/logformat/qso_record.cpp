@@ -7,8 +7,11 @@ namespace {
 constexpr char kSeparator = ';';
 constexpr char kQuote = '"';
 
+// Four compares per byte, where a search of the set would call a search for each byte.
 bool needs_quotes(std::string_view field) {
-    return field.find_first_of(";\"\r\n") != std::string_view::npos;
+    return std::any_of(field.begin(), field.end(), [](char c) {
+        return c == kSeparator || c == kQuote || c == '\r' || c == '\n';
+    });
 }
 
 }  // namespace
