@@ -1,4 +1,5 @@
 #include "audit/audit.h"
+#include "audit/qso_time.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,28 @@ TEST(Audit, TimesAcrossMidnightAndSmallClockDifferencesAreInOrder) {
     log.qso("4", "260502 2359", "D");  // five minutes behind its neighbour: clocks differ a little
     log.qso("5", "260503 0020", "E").qso("6", "260503 0031", "F");
     EXPECT_TRUE(of_kind(log.audit(), FindingKind::out_of_order).empty());
+}
+
+TEST(Audit, QsoMinutesCountTheDaysAcrossMonthsYearsAndLeapDays) {
+    struct Case {
+        std::string_view earlier;
+        std::string_view later;
+        std::int64_t days;
+    };
+    for (const Case& c : std::vector<Case>{{"000101", "010101", 366},
+                                           {"240228", "240301", 2},
+                                           {"230228", "230301", 1},
+                                           {"241231", "250101", 1},
+                                           {"000101", "991231", 36524},
+                                           {"250630", "260701", 366}}) {
+        SCOPED_TRACE(std::string(c.earlier) + " " + std::string(c.later));
+        const auto earlier = qso_minutes(c.earlier, "2359");
+        const auto later = qso_minutes(c.later, "2359");
+        ASSERT_TRUE(earlier && later);
+        EXPECT_EQ(*later - *earlier, c.days * 24 * 60);
+    }
+    EXPECT_EQ(qso_minutes("000101", "0001"), 1);
+    EXPECT_EQ(qso_minutes("230229", "1200"), std::nullopt);
 }
 
 TEST(Audit, FirstRecordOffByAnHourIsJudgedByTheRecordsAfterIt) {

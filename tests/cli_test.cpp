@@ -58,10 +58,11 @@ TEST(ParseCommandLine, ReadsFoldersAndCallsInAnyOrder) {
         EXPECT_EQ(command.calls, c.calls);
     }
     EXPECT_TRUE(parse_command_line({"a", "--help", "--bogus"}).show_help);
-    const CommandLine all =
-        parse_command_line({"--all", "--min-logs=3", "--report", "r.csv", "--summary=s.csv"});
+    const CommandLine all = parse_command_line(
+        {"--all", "--min-logs=3", "--report", "r.csv", "--summary=s.csv", "--timings"});
     EXPECT_EQ(all.error, "");
     EXPECT_TRUE(all.all);
+    EXPECT_TRUE(all.timings);
     EXPECT_EQ(all.min_logs, 3U);
     EXPECT_EQ(all.report, "r.csv");
     EXPECT_EQ(all.summary, "s.csv");
@@ -175,7 +176,7 @@ TEST(TavrinLogCli, FailsLoudlyOnFilesItCannotReadOrWriteAndOnWrongArguments) {
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(
         help.out.starts_with("usage: tavrin-log-cli [--logs DIR] [--out DIR] [--report FILE] "
-                             "[--summary FILE] CALL...\n"));
+                             "[--summary FILE] [--timings]\n"));
     const ProgramResult version = run_cli(temp.path(), {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "tavrin-log-cli " + std::string(kTavrinLogVersion) + "\n");
@@ -240,6 +241,13 @@ TEST(TavrinLogCli, RebuildsEveryStationWithoutALogAndWritesTheCommitteesTables) 
     EXPECT_NE(report.find("OK9ZZ.txt,coverage,3,,,,,\"2 found, 1 missing: 2\"\r\n"),
               std::string::npos)
         << report;
+
+    // Timings go to standard error alone: the run itself says the same.
+    const ProgramResult timed = run_cli(temp.path(), {"--all", "--out", "rebuilt", "--timings"});
+    EXPECT_EQ(timed.status, 0);
+    EXPECT_EQ(timed.out, result.out);
+    EXPECT_TRUE(timed.err.starts_with("timings: census ")) << timed.err;
+    EXPECT_NE(timed.err.find(", scan "), std::string::npos) << timed.err;
 }
 
 TEST(TavrinLogCli, WarnsOfACallThatHandedInItsOwnLogAndNamesFilesThatAreNoLog) {

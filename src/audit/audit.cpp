@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <unordered_set>
+#include <utility>
 
 #include "audit/checks.h"
 #include "audit/qso_time.h"
@@ -15,26 +16,36 @@ AuditSummary summarize(const AuditInput& input, const std::vector<Finding>& find
     AuditSummary summary;
     summary.qsos = input.records.size();
     summary.at_least = summary.qsos;
-    std::unordered_set<std::string_view> stations;
+    std::vector<std::string_view> stations;
+    stations.reserve(input.records.size());
     std::optional<std::int64_t> first;
     std::optional<std::int64_t> last;
+    const QsoRecord* first_record = nullptr;
+    const QsoRecord* last_record = nullptr;
     for (const QsoRecord& record : input.records) {
-        stations.insert(record.field(f::kCall));
+        stations.push_back(record.field(f::kCall));
         const auto minutes = qso_minutes(record.field(f::kDate), record.field(f::kTime));
         if (!minutes) {
             continue;
         }
-        const std::string text = qso_time_text(record.field(f::kDate), record.field(f::kTime));
         if (!first || *minutes < *first) {
             first = minutes;
-            summary.first_qso = text;
+            first_record = &record;
         }
         if (!last || *minutes > *last) {
             last = minutes;
-            summary.last_qso = text;
+            last_record = &record;
         }
     }
-    summary.confirming_logs = stations.size();
+    for (const auto& [record, text] :
+         {std::pair{first_record, &summary.first_qso}, std::pair{last_record, &summary.last_qso}}) {
+        if (record != nullptr) {
+            *text = qso_time_text(record->field(f::kDate), record->field(f::kTime));
+        }
+    }
+    std::sort(stations.begin(), stations.end());
+    summary.confirming_logs =
+        static_cast<std::size_t>(std::unique(stations.begin(), stations.end()) - stations.begin());
 
     std::unordered_set<std::uint32_t> repeated;
     for (const Finding& finding : findings) {

@@ -23,16 +23,13 @@ int days_in_month(int year, int month) {
     return month == 2 && is_leap(year) ? 29 : kDays[month - 1];
 }
 
-// Days from 2000-01-01 to the given day of the years 2000 to 2099.
+// Days from 2000-01-01 to the given day of the years 2000 to 2099: every fourth year of those is a
+// leap year, 2000 included.
 std::int64_t days_since_2000(int year, int month, int day) {
-    std::int64_t days = 0;
-    for (int y = 2000; y < year; ++y) {
-        days += is_leap(y) ? 366 : 365;
-    }
-    for (int m = 1; m < month; ++m) {
-        days += days_in_month(year, m);
-    }
-    return days + day - 1;
+    constexpr int kDaysBeforeMonth[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const int years = year - 2000;
+    const int leap_days = (years + 3) / 4 + (month > 2 && is_leap(year) ? 1 : 0);
+    return std::int64_t{years} * 365 + leap_days + kDaysBeforeMonth[month - 1] + day - 1;
 }
 
 }  // namespace

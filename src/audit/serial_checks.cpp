@@ -1,6 +1,8 @@
 #include <algorithm>
-#include <map>
 #include <set>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "audit/checks.h"
 #include "audit/qso_time.h"
@@ -8,20 +10,22 @@
 Finding coverage_of(const AuditInput& input, const std::vector<bool>& fits) {
     Finding coverage;
     coverage.kind = FindingKind::coverage;
-    std::set<std::uint32_t> found;
+    std::vector<std::uint32_t> found;
     for (std::size_t i = 0; i < input.records.size(); ++i) {
         if (!fits[i]) {
             ++coverage.left_out;
         } else if (const auto serial =
                        serial_number(input.records[i].field(qso_field::kSentNumber))) {
-            found.insert(*serial);
+            found.push_back(*serial);
         }
     }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
     coverage.found = found.size();
     if (found.empty()) {
         return coverage;
     }
-    coverage.serial = *found.rbegin();
+    coverage.serial = found.back();
     // Serials count from 1; a gap is a QSO with a station that sent no log, or one logged with a
     // busted call or number.
     std::uint32_t next = 1;
@@ -49,16 +53,26 @@ std::vector<Finding> unreadable_serials(const AuditInput& input) {
 }
 
 std::vector<Finding> repeated_serials(const AuditInput& input) {
-    std::map<std::uint32_t, std::vector<std::size_t>> records_of_serial;
+    // (serial, record) in serial order, each serial's records in the order found.
+    std::vector<std::pair<std::uint32_t, std::size_t>> by_serial;
+    by_serial.reserve(input.records.size());
     for (std::size_t i = 0; i < input.records.size(); ++i) {
         if (const auto serial = serial_number(input.records[i].field(qso_field::kSentNumber))) {
-            records_of_serial[*serial].push_back(i);
+            by_serial.emplace_back(*serial, i);
         }
     }
+    std::sort(by_serial.begin(), by_serial.end());
     std::vector<Finding> findings;
-    for (const auto& [serial, records] : records_of_serial) {
+    for (auto run = by_serial.begin(); run != by_serial.end();) {
+        const auto run_end = std::find_if(
+            run, by_serial.end(), [run](const auto& entry) { return entry.first != run->first; });
+        const auto records = std::span(run, run_end);
+        run = run_end;
+        if (records.size() < 2) {
+            continue;
+        }
         std::set<std::string_view> stations;
-        for (const std::size_t i : records) {
+        for (const auto& [serial, i] : records) {
             stations.insert(input.records[i].field(qso_field::kCall));
         }
         // One station that logged the QSO twice repeats nothing; two stations cannot both have
@@ -66,7 +80,7 @@ std::vector<Finding> repeated_serials(const AuditInput& input) {
         if (stations.size() < 2) {
             continue;
         }
-        for (const std::size_t i : records) {
+        for (const auto& [serial, i] : records) {
             Finding finding = finding_about(input, i, FindingKind::repeated_serial);
             for (const std::string_view station : stations) {
                 if (station != finding.worked) {

@@ -1,6 +1,7 @@
 #include "batch/batch.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "batch/census.h"
 
@@ -25,8 +26,11 @@ ProgressSink half_of(const ProgressSink& progress, double start) {
 }  // namespace
 
 BatchOutcome run_batch(const BatchOptions& options, const ProgressSink& progress) {
+    const auto census_start = std::chrono::steady_clock::now();
     Census census = take_census(options.run.logs_folder, half_of(progress, 0));
     BatchOutcome outcome;
+    outcome.census_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - census_start).count();
     for (const LoggedCall& logged : census.logged) {
         if (logged.logs >= options.min_logs && !has_own_log(census, logged.call, logged.band) &&
             (outcome.calls.empty() || outcome.calls.back() != logged.call)) {

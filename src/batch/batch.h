@@ -19,6 +19,7 @@ struct BatchOutcome {
     std::vector<std::string> calls;  // the stations rebuilt, by call, each with its outcome in
     CallsOutcome rebuilt;            // rebuilt.calls at the same place
     std::vector<ListedCall> listed;  // every band each station was logged on, with the count
+    double census_seconds = 0;       // the time the census took; rebuilt.times has the rest
 };
 
 // Finds every call that at least `min_logs` distinct stations logged on a band and that handed in

@@ -13,6 +13,7 @@ constexpr std::string_view kReportOption = "--report";
 constexpr std::string_view kSummaryOption = "--summary";
 constexpr std::string_view kMinLogsOption = "--min-logs";
 constexpr std::string_view kAllOption = "--all";
+constexpr std::string_view kTimingsOption = "--timings";
 
 // The place an option's value goes, or nothing for an option that is not one of these.
 std::filesystem::path* path_option(std::string_view name, CommandLine& command) {
@@ -64,6 +65,10 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
         }
         if (arg == kAllOption) {
             command.all = true;
+            continue;
+        }
+        if (arg == kTimingsOption) {
+            command.timings = true;
             continue;
         }
         const std::string_view name = arg.substr(0, arg.find('='));

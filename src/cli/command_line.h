@@ -16,13 +16,14 @@ struct CommandLine {
     std::size_t min_logs = 2;        // --min-logs: the logs that must hold a station for --all
     std::filesystem::path report;    // --report: where every finding goes as CSV; empty if none
     std::filesystem::path summary;   // --summary: where one CSV row per log goes; empty if none
+    bool timings = false;            // --timings: where the time went, on standard error
     bool show_help = false;
     bool show_version = false;
     std::string error;  // why the arguments are wrong; empty when they are fine
 };
 
 // Reads the arguments that follow the program's name: [--logs DIR] [--out DIR] [--report FILE]
-// [--summary FILE] CALL..., or --all [--min-logs N] with the same options and no call. Each option
-// also as --logs=DIR; "--" ends the options; --help and --version stop the reading. A call that
-// names no call sign (blank or only "/P") is an error, as is a missing call.
+// [--summary FILE] [--timings] CALL..., or --all [--min-logs N] with the same options and no call.
+// Each option also as --logs=DIR; "--" ends the options; --help and --version stop the reading. A
+// call that names no call sign (blank or only "/P") is an error, as is a missing call.
 [[nodiscard]] CommandLine parse_command_line(const std::vector<std::string_view>& arguments);

@@ -1,6 +1,7 @@
 // tavrin-log-cli: rebuilds missing logs from the command line, one line of result per call.
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -26,9 +27,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tavrin-log-cli [--logs DIR] [--out DIR] [--report FILE] [--summary FILE] CALL...\n"
+    "usage: tavrin-log-cli [--logs DIR] [--out DIR] [--report FILE] [--summary FILE] [--timings]\n"
+    "                      CALL...\n"
     "       tavrin-log-cli --all [--min-logs N] [--logs DIR] [--out DIR] [--report FILE]\n"
-    "                      [--summary FILE]\n"
+    "                      [--summary FILE] [--timings]\n"
     "\n"
     "Rebuilds the contest log of each CALL from the logs in DIR (default: Logs) and writes it\n"
     "into the output folder (default: the working directory) as CALL.txt, or as one log per band,\n"
@@ -43,6 +45,7 @@ constexpr std::string_view kUsage =
     "  --out DIR      the folder the rebuilt logs are written into; made if missing\n"
     "  --report FILE  write every finding of every rebuilt log to FILE, as CSV\n"
     "  --summary FILE write one CSV row per rebuilt log to FILE\n"
+    "  --timings      say on standard error where the time went\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
     "\n"
@@ -151,6 +154,25 @@ bool output_folder_ready(const fs::path& folder) {
     return true;
 }
 
+// "timings: census 0.52 s, scan 1.10 s, ...", without the census when there was none.
+void report_timings(std::optional<double> census, const RunTimes& times) {
+    std::string line = "timings: ";
+    const auto add = [&line](const char* phase, double seconds) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s %.2f s", phase, seconds);
+        line += text;
+    };
+    if (census) {
+        add("census", *census);
+        line += ", ";
+    }
+    add("scan", times.scan);
+    add(", audit and writing", times.audit_and_writing);
+    add(" (audits", times.audit);
+    line += " of it, summed over the logs written side by side)\n";
+    say(stderr, line);
+}
+
 // Writes the CSV files asked for; false when one of them could not be written.
 bool write_tables(const CommandLine& command, const std::vector<RebuiltCall>& calls,
                   const std::vector<std::string>& stations_with_logs,
@@ -180,6 +202,9 @@ int run_named(const CommandLine& command) {
     const std::string label = calls.size() == 1 ? calls.front().base : std::string("logs");
     const CallsOutcome rebuilt = rebuild_calls(calls, terminal_progress(label), command.options);
     clear_progress_line(label);
+    if (command.timings) {
+        report_timings(std::nullopt, rebuilt.times);
+    }
     report_folder(rebuilt.unreadable, rebuilt.not_logs);
 
     bool all_well = rebuilt.unreadable.empty();
@@ -213,6 +238,9 @@ int run_all(const CommandLine& command) {
     const BatchOutcome batch =
         run_batch({.run = command.options, .min_logs = command.min_logs}, terminal_progress(label));
     clear_progress_line(label);
+    if (command.timings) {
+        report_timings(batch.census_seconds, batch.rebuilt.times);
+    }
     report_folder(batch.rebuilt.unreadable, batch.rebuilt.not_logs);
 
     bool all_well = batch.rebuilt.unreadable.empty();

@@ -7,8 +7,11 @@ namespace {
 constexpr char kSeparator = ';';
 constexpr char kQuote = '"';
 
+// Four compares per byte, where a search of the set would call a search for each byte.
 bool needs_quotes(std::string_view field) {
-    return field.find_first_of(";\"\r\n") != std::string_view::npos;
+    return std::any_of(field.begin(), field.end(), [](char c) {
+        return c == kSeparator || c == kQuote || c == '\r' || c == '\n';
+    });
 }
 
 }  // namespace
@@ -64,8 +67,7 @@ std::vector<std::string> split_record(std::string_view line, std::size_t max_fie
     }
 }
 
-std::string join_record(const QsoRecord& record) {
-    std::string line;
+void append_record(std::string& line, const QsoRecord& record) {
     for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
         if (i > 0) {
             line += kSeparator;
@@ -84,5 +86,10 @@ std::string join_record(const QsoRecord& record) {
         }
         line += kQuote;
     }
+}
+
+std::string join_record(const QsoRecord& record) {
+    std::string line;
+    append_record(line, record);
     return line;
 }

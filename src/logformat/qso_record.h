@@ -62,3 +62,6 @@ private:
 // Joins the fields with ";", quoting a field that holds ";", a double quote, CR or LF. The line end
 // is the caller's to write.
 [[nodiscard]] std::string join_record(const QsoRecord& record);
+
+// join_record appended to `line`.
+void append_record(std::string& line, const QsoRecord& record);

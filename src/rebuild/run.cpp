@@ -1,7 +1,9 @@
 #include "rebuild/run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -16,6 +18,12 @@
 #include "rebuild/writer.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // Logs audited and written at once: enough to keep the disc busy while the cores audit.
 constexpr unsigned kLogsWrittenSideBySide = 8;
@@ -134,7 +142,13 @@ std::vector<BandLog> split_by_band(ScanResult scan) {
 struct FolderFacts {
     std::vector<std::string> file_names;          // by entry, as RecordOrigin::file counts
     std::vector<std::string> stations_with_logs;  // the stations of the folder's logs, sorted
+    std::vector<std::uint32_t> files_by_station;  // the entries with a station, by station
 };
+
+// The station of a file, by its entry.
+auto station_of(const FolderScan& scan) {
+    return [&scan](std::uint32_t file) -> std::string_view { return scan.files[file].station; };
+}
 
 FolderFacts facts_of(const FolderScan& scan) {
     FolderFacts facts;
@@ -144,8 +158,14 @@ FolderFacts facts_of(const FolderScan& scan) {
         facts.file_names.emplace_back(name.begin(), name.end());
         if (!file.station.empty()) {
             facts.stations_with_logs.push_back(file.station);
+            facts.files_by_station.push_back(
+                static_cast<std::uint32_t>(facts.file_names.size() - 1));
         }
     }
+    const auto station = station_of(scan);
+    std::stable_sort(
+        facts.files_by_station.begin(), facts.files_by_station.end(),
+        [&station](std::uint32_t a, std::uint32_t b) { return station(a) < station(b); });
     std::sort(facts.stations_with_logs.begin(), facts.stations_with_logs.end());
     facts.stations_with_logs.erase(
         std::unique(facts.stations_with_logs.begin(), facts.stations_with_logs.end()),
@@ -167,14 +187,18 @@ LogAudit audit_band_log(const ScanResult& scan, const FolderScan& folder,
 }
 
 // Writes the rebuilt logs of `call` from what the scan found for it, one per band when they span
-// several, and audits each.
+// several, and audits each; the audits' time is added to `audit_time`.
 RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const FolderScan& scan,
-                              const FolderFacts& facts, const RunOptions& options) {
+                              const FolderFacts& facts, const RunOptions& options,
+                              std::atomic<Clock::rep>& audit_time) {
     RunOutcome outcome;
-    for (const SourceFile& file : scan.files) {
-        if (file.station == call.base) {
-            outcome.own_logs.push_back(file.path);
-        }
+    const auto station = station_of(scan);
+    const std::vector<std::uint32_t>& by_station = facts.files_by_station;
+    auto file = std::lower_bound(
+        by_station.begin(), by_station.end(), std::string_view(call.base),
+        [&station](std::uint32_t entry, std::string_view base) { return station(entry) < base; });
+    for (; file != by_station.end() && station(*file) == call.base; ++file) {
+        outcome.own_logs.push_back(scan.files[*file].path);
     }
     outcome.qso_count = found.records.size();
     if (found.records.empty()) {
@@ -190,8 +214,10 @@ RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const F
         } else {
             outcome.written.push_back(target);
         }
+        const Clock::time_point audit_start = Clock::now();
         outcome.logs.push_back(
             {.path = target, .band = log.band, .audit = audit_band_log(log.scan, scan, facts)});
+        audit_time += (Clock::now() - audit_start).count();
     }
     return outcome;
 }
@@ -200,8 +226,10 @@ RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const F
 
 CallsOutcome rebuild_calls(std::span<const MissingCall> calls, const ProgressSink& progress,
                            const RunOptions& options, std::stop_token stop) {
+    const Clock::time_point scan_start = Clock::now();
     FolderScan scan = scan_folder(options.logs_folder, calls, progress, stop);
     CallsOutcome outcome;
+    outcome.times.scan = seconds_since(scan_start);
     if (stop.stop_requested()) {
         RunOutcome stopped;
         stopped.stopped = true;
@@ -224,12 +252,16 @@ CallsOutcome rebuild_calls(std::span<const MissingCall> calls, const ProgressSin
         by_name[group->second].push_back(i);
     }
     outcome.calls.resize(calls.size());
+    const Clock::time_point writing_start = Clock::now();
+    std::atomic<Clock::rep> audit_time{0};
     work_side_by_side(by_name.size(), kLogsWrittenSideBySide, [&](unsigned, std::size_t group) {
         for (const std::size_t i : by_name[group]) {
-            outcome.calls[i] =
-                write_rebuilt_logs(calls[i], std::move(scan.results[i]), scan, facts, options);
+            outcome.calls[i] = write_rebuilt_logs(calls[i], std::move(scan.results[i]), scan, facts,
+                                                  options, audit_time);
         }
     });
+    outcome.times.audit_and_writing = seconds_since(writing_start);
+    outcome.times.audit = std::chrono::duration<double>(Clock::duration(audit_time.load())).count();
     outcome.not_logs = not_logs_of(scan.files);
     outcome.unreadable = std::move(scan.unreadable);
     outcome.stations_with_logs = std::move(facts.stations_with_logs);

@@ -49,12 +49,22 @@ struct RunOutcome {
 [[nodiscard]] RunOutcome run_rebuild(std::string_view entered, const ProgressSink& progress,
                                      const RunOptions& options = {}, std::stop_token stop = {});
 
+// Where the time of rebuilding several calls went, in seconds on the clock: the reading of the
+// folder, then the logs audited and written side by side, and of that the audits' own time,
+// summed over the logs.
+struct RunTimes {
+    double scan = 0;
+    double audit_and_writing = 0;
+    double audit = 0;
+};
+
 // What rebuilding several calls from one reading of the folder did.
 struct CallsOutcome {
     std::vector<RunOutcome> calls;                // one per call, without the folder's problems
     std::vector<FileProblem> unreadable;          // the folder or files that could not be read
     std::vector<std::filesystem::path> not_logs;  // files in Logs that are no contest log
     std::vector<std::string> stations_with_logs;  // the stations of the folder's logs, sorted
+    RunTimes times;
 };
 
 // Rebuilds the log of each call as run_rebuild would, from one reading of the folder whatever the

@@ -168,8 +168,12 @@ std::string format_rebuilt_log(const ScanResult& scan) {
         .append(std::to_string(records.size()))
         .append(kRecordsLineEnd)
         .append(kLineEnd);
+    // A record line is some 60 bytes: one allocation for them all, as a rule.
+    constexpr std::size_t kRecordBytes = 80;
+    text.reserve(text.size() + records.size() * kRecordBytes);
     for (const std::size_t i : sent_number_order(records)) {
-        text.append(join_record(records[i])).append(kLineEnd);
+        append_record(text, records[i]);
+        text.append(kLineEnd);
     }
     return text;
 }

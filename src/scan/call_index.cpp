@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "logformat/text.h"
 #include "scan/call_fields.h"
 
 namespace {
@@ -20,9 +21,11 @@ CallIndex::CallIndex(std::span<const MissingCall> calls) {
             continue;
         }
         by_base_[base].push_back(index);
-        const auto first = static_cast<unsigned char>(base.front());
-        for (const std::size_t length : {base.size(), base.size() + kPortableLength}) {
-            lengths_[first] |= std::uint64_t{1} << std::min(length, kLongestIndexed);
+        for (const char first : {base.front(), ascii_lower(base.front())}) {
+            for (const std::size_t length : {base.size(), base.size() + kPortableLength}) {
+                lengths_[static_cast<unsigned char>(first)] |= std::uint64_t{1}
+                                                               << std::min(length, kLongestIndexed);
+            }
         }
         if (!seeks_near_misses(base)) {
             continue;
@@ -44,23 +47,25 @@ CallIndex::CallIndex(std::span<const MissingCall> calls) {
     }
 }
 
-std::string_view CallIndex::named_in(std::string_view upper_line,
-                                     std::vector<std::uint32_t>& named) const {
+std::string_view CallIndex::named_in(std::string_view line, std::vector<std::uint32_t>& named,
+                                     std::string& upper) const {
     constexpr std::size_t kWorkedCallIndex = 2;
     std::string_view worked;
     std::size_t start = std::string_view::npos;  // of the field before the separator
     std::size_t index = 0;
-    for_each_separator(upper_line, [&](std::size_t separator) {
+    for_each_separator(line, [&](std::size_t separator) {
         const std::size_t length = separator - start;
         if (index == kWorkedCallIndex) {
-            worked = upper_line.substr(start, length);
+            worked = line.substr(start, length);
         }
         // Most fields are ruled out by their first byte and length before they are looked up.
         else if (start != std::string_view::npos && length > 0 &&
-                 ((lengths_[static_cast<unsigned char>(upper_line[start])] >>
+                 ((lengths_[static_cast<unsigned char>(line[start])] >>
                    std::min(length, kLongestIndexed)) &
                   1) != 0) {
-            add_named(upper_line.substr(start, length), named);
+            upper.assign(line.substr(start, length));
+            ascii_upper_in_place(upper);
+            add_named(upper, named);
         }
         start = separator + 1;
         ++index;
@@ -116,9 +121,11 @@ std::vector<std::uint32_t> CallIndex::near_to(std::string_view plain) const {
 const WorkedCallMemo::Calls& WorkedCallMemo::of(std::string_view worked_field) {
     std::uint32_t& known = known_[worked_field];
     if (known == 0) {
+        upper_.assign(worked_field);
+        ascii_upper_in_place(upper_);
         Calls calls;
-        index_.add_named(worked_field, calls.named);
-        if (const std::string_view plain = plain_call(worked_field); index_.may_be_near(plain)) {
+        index_.add_named(upper_, calls.named);
+        if (const std::string_view plain = plain_call(upper_); index_.may_be_near(plain)) {
             calls.near = index_.near_to(plain);
         }
         calls_.push_back(std::move(calls));

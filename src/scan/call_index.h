@@ -16,10 +16,12 @@ class CallIndex {
 public:
     explicit CallIndex(std::span<const MissingCall> calls);
 
-    // Appends to `named` the index of each call that a field of the upper-cased line other than its
-    // worked-call field names, and returns the worked-call field (worked_call_field), found on
-    // the way. Indexes may repeat.
-    std::string_view named_in(std::string_view upper_line, std::vector<std::uint32_t>& named) const;
+    // Appends to `named` the index of each call that a field of the line, as written, other than
+    // its worked-call field names, letters in either case, and returns the worked-call field
+    // (worked_call_field) as written, found on the way. Indexes may repeat. `upper` is scratch
+    // for a field upper-cased.
+    std::string_view named_in(std::string_view line, std::vector<std::uint32_t>& named,
+                              std::string& upper) const;
 
     // Appends to `named` the index of each call that `field` names.
     void add_named(std::string_view field, std::vector<std::uint32_t>& named) const;
@@ -37,7 +39,7 @@ private:
     std::vector<std::string> bases_;
     CallTable<std::vector<std::uint32_t>> by_base_;
     // Bit n of lengths_[c] is set when some call, or its "/P" form, is n bytes long and starts
-    // with byte c: most fields are ruled out by it without hashing.
+    // with byte c in either case: most fields are ruled out by it without hashing.
     std::array<std::uint64_t, 256> lengths_{};
     // Each call filed under itself and under itself less each one character: two calls one edit
     // apart always share one such form.
@@ -60,10 +62,12 @@ public:
         std::vector<std::uint32_t> near;
     };
 
+    // The calls of a worked-call field as written.
     [[nodiscard]] const Calls& of(std::string_view worked_field);
 
 private:
     const CallIndex& index_;
+    std::string upper_;               // the field upper-cased, reused
     CallTable<std::uint32_t> known_;  // 1 + the place of the field's calls in calls_
     std::vector<Calls> calls_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,13 +65,24 @@ private:
         Value value{};
     };
 
-    // FNV-1a, then a multiply so that the low bits the table uses depend on every byte.
+    // Eight bytes at a time, each word mixed in by a multiply, so that the low bits the table
+    // uses depend on every byte: a call is hashed in one or two steps.
     static std::size_t hash(std::string_view key) {
-        std::uint64_t h = 0xcbf29ce484222325ULL;
-        for (const char c : key) {
-            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        constexpr std::uint64_t kMix = 0xbf58476d1ce4e5b9ULL;
+        std::uint64_t h = 0xcbf29ce484222325ULL ^ key.size();
+        std::size_t pos = 0;
+        for (; pos + sizeof(std::uint64_t) <= key.size(); pos += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, key.data() + pos, sizeof word);
+            h = (h ^ word) * kMix;
+            h ^= h >> 31;
         }
-        return static_cast<std::size_t>((h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ULL >> 16);
+        if (pos < key.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, key.data() + pos, key.size() - pos);
+            h = (h ^ word) * kMix;
+        }
+        return static_cast<std::size_t>((h ^ (h >> 29)) * kMix >> 16);
     }
 
     [[nodiscard]] std::size_t mask() const { return slots_.size() - 1; }

@@ -1,6 +1,7 @@
 #include "scan/scan.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <optional>
 
@@ -22,9 +23,44 @@ constexpr std::string_view kSentSsbReceivedCw = "3";
 constexpr std::string_view kSentCwReceivedSsb = "4";
 
 // Field `index` of a split line; a short line's missing fields read as empty.
-std::string_view field_or_empty(const std::vector<std::string>& fields, std::size_t index) {
-    return index < fields.size() ? std::string_view(fields[index]) : std::string_view();
+std::string_view field_or_empty(std::span<const std::string_view> fields, std::size_t index) {
+    return index < fields.size() ? fields[index] : std::string_view();
 }
+
+// A record line's fields as split_record gives them, at most kQsoFieldCount: views into the line
+// itself when it holds no quote, as nearly every line does, so that taking it allocates nothing.
+class RecordFields {
+public:
+    explicit RecordFields(std::string_view line) {
+        if (line.find('"') != std::string_view::npos) {
+            unquoted_ = split_record(line, kQsoFieldCount);
+            for (const std::string& field : unquoted_) {
+                views_[count_++] = field;
+            }
+            return;
+        }
+        std::size_t start = 0;
+        for_each_separator(line, [&](std::size_t separator) {
+            views_[count_++] = line.substr(start, separator - start);
+            start = separator + 1;
+            return count_ < kQsoFieldCount;
+        });
+        if (count_ < kQsoFieldCount) {
+            views_[count_++] = line.substr(start);
+        }
+    }
+    RecordFields(const RecordFields&) = delete;
+    RecordFields& operator=(const RecordFields&) = delete;
+
+    [[nodiscard]] std::span<const std::string_view> views() const {
+        return std::span(views_).first(count_);
+    }
+
+private:
+    std::vector<std::string> unquoted_;
+    std::array<std::string_view, kQsoFieldCount> views_{};
+    std::size_t count_ = 0;
+};
 
 // The last `count` characters of `text`, or all of it when shorter.
 std::string_view last_chars(std::string_view text, std::size_t count) {
@@ -68,12 +104,14 @@ struct FilePart {
 // two workers never write to one cache line.
 struct alignas(64) Scratch {
     std::string line;
+    std::string upper;  // a record line read as written, upper-cased once it is taken
+    std::string field;
     std::vector<std::uint32_t> named;
     std::vector<std::uint32_t> near;
 };
 
 // Adds a record line's QSO to `result`: mirrored, with what the counterpart logged and where.
-void take_record(ScanResult& result, const std::vector<std::string>& fields,
+void take_record(ScanResult& result, std::span<const std::string_view> fields,
                  const RecordContext& context, RecordOrigin origin) {
     result.records.push_back(mirror_qso(fields, context.header));
     result.logged_calls.emplace_back(field_or_empty(fields, qso_field::kCall));
@@ -82,7 +120,7 @@ void take_record(ScanResult& result, const std::vector<std::string>& fields,
     result.origins.push_back(origin);
 }
 
-void take_near_miss(ScanResult& result, const std::vector<std::string>& fields,
+void take_near_miss(ScanResult& result, std::span<const std::string_view> fields,
                     std::string_view worked_field, const RecordContext& context,
                     RecordOrigin origin) {
     namespace f = qso_field;
@@ -104,10 +142,14 @@ public:
     explicit OneCall(const MissingCall& call)
         : base_(call.base), near_sought_(seeks_near_misses(call.base)) {}
 
+    // Lines reach it upper-cased: the finder picks few.
+    static constexpr RecordCase kCase = RecordCase::upper;
+
     // Fills `named` and `near` with the calls the line names and is near; returns its worked
     // call field.
-    std::string_view match(std::string_view upper_line, std::vector<std::uint32_t>& named,
-                           std::vector<std::uint32_t>& near) {
+    std::string_view match(std::string_view upper_line, Scratch& scratch) {
+        std::vector<std::uint32_t>& named = scratch.named;
+        std::vector<std::uint32_t>& near = scratch.near;
         if (names_call(upper_line, base_)) {
             named.push_back(0);
         }
@@ -128,10 +170,15 @@ class ManyCalls {
 public:
     explicit ManyCalls(const CallIndex& index) : index_(index), memo_(index) {}
 
-    std::string_view match(std::string_view upper_line, std::vector<std::uint32_t>& named,
-                           std::vector<std::uint32_t>& near) {
+    // Every record line of the contest reaches it: as written, only the fields that may name a
+    // call are upper-cased, and the line itself only once it is taken.
+    static constexpr RecordCase kCase = RecordCase::as_written;
+
+    std::string_view match(std::string_view line, Scratch& scratch) {
+        std::vector<std::uint32_t>& named = scratch.named;
+        std::vector<std::uint32_t>& near = scratch.near;
         const std::size_t before = named.size();
-        const std::string_view worked = index_.named_in(upper_line, named);
+        const std::string_view worked = index_.named_in(line, named, scratch.field);
         const WorkedCallMemo::Calls& calls = memo_.of(worked);
         named.insert(named.end(), calls.named.begin(), calls.named.end());
         if (named.size() > before + 1) {
@@ -156,27 +203,34 @@ template <typename Finder, typename Matcher, typename TakeRecord, typename TakeN
 SourceFile scan_text(std::string_view text, std::uint32_t entry, Finder& finder, Matcher& matcher,
                      SourceHeader& header, Scratch& scratch, TakeRecord&& take_record,
                      TakeNear&& take_near) {
-    return walk_log(text, finder, header, scratch.line,
-                    [&](std::string_view line, const RecordContext& context) {
-                        if (!context.header.pcall) {
-                            return;
-                        }
-                        scratch.named.clear();
-                        scratch.near.clear();
-                        const std::string_view worked =
-                            matcher.match(line, scratch.named, scratch.near);
-                        if (scratch.named.empty() && scratch.near.empty()) {
-                            return;
-                        }
-                        const RecordOrigin origin{.file = entry, .line = context.line};
-                        const std::vector<std::string> fields = split_record(line, kQsoFieldCount);
-                        for (const std::uint32_t call : scratch.named) {
-                            take_record(call, fields, context, origin);
-                        }
-                        for (const std::uint32_t call : scratch.near) {
-                            take_near(call, fields, worked, context, origin);
-                        }
-                    });
+    return walk_log<Matcher::kCase>(
+        text, finder, header, scratch.line,
+        [&](std::string_view line, const RecordContext& context) {
+            if (!context.header.pcall) {
+                return;
+            }
+            scratch.named.clear();
+            scratch.near.clear();
+            std::string_view worked = matcher.match(line, scratch);
+            if (scratch.named.empty() && scratch.near.empty()) {
+                return;
+            }
+            if constexpr (Matcher::kCase == RecordCase::as_written) {
+                scratch.upper.assign(line);
+                ascii_upper_in_place(scratch.upper);
+                line = scratch.upper;
+                worked = worked_call_field(line);
+            }
+            const RecordOrigin origin{.file = entry, .line = context.line};
+            const RecordFields split(line);
+            const std::span<const std::string_view> fields = split.views();
+            for (const std::uint32_t call : scratch.named) {
+                take_record(call, fields, context, origin);
+            }
+            for (const std::uint32_t call : scratch.near) {
+                take_near(call, fields, worked, context, origin);
+            }
+        });
 }
 
 template <typename T>
@@ -188,6 +242,21 @@ void move_append(std::vector<T>& to, std::vector<T>& from) {
 // order would have: the header's tdate and pband are the last met in any file, pcall and pwwlo
 // the last file's.
 void merge_parts(std::vector<FilePart>& parts, FolderScan& scan) {
+    // Each call's share counted first, so that its lists grow once, not record by record.
+    std::vector<std::size_t> records_of(scan.results.size());
+    for (const FilePart& part : parts) {
+        for (const std::uint32_t call : part.record_calls) {
+            ++records_of[call];
+        }
+    }
+    for (std::size_t call = 0; call < scan.results.size(); ++call) {
+        ScanResult& result = scan.results[call];
+        result.records.reserve(records_of[call]);
+        result.logged_calls.reserve(records_of[call]);
+        result.logged_locators.reserve(records_of[call]);
+        result.record_bands.reserve(records_of[call]);
+        result.origins.reserve(records_of[call]);
+    }
     SourceHeader header;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         FilePart& part = parts[i];
@@ -224,6 +293,11 @@ void merge_parts(std::vector<FilePart>& parts, FolderScan& scan) {
 }  // namespace
 
 QsoRecord mirror_qso(const std::vector<std::string>& fields, const SourceHeader& header) {
+    const std::vector<std::string_view> views(fields.begin(), fields.end());
+    return mirror_qso(std::span(views), header);
+}
+
+QsoRecord mirror_qso(std::span<const std::string_view> fields, const SourceHeader& header) {
     const auto field = [&fields](std::size_t index) { return field_or_empty(fields, index); };
     namespace f = qso_field;
     QsoFields out{};

@@ -4,6 +4,7 @@
 #include <span>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/folder_reader.h"
@@ -14,6 +15,8 @@
 // The missing station's view of a counterpart's record: reports and numbers swapped, the
 // counterpart's own call and locator as the worked station, a mixed mode turned round (3, sent SSB
 // and received CW, becomes 4, and 4 becomes 3). Missing fields read as empty.
+[[nodiscard]] QsoRecord mirror_qso(std::span<const std::string_view> fields,
+                                   const SourceHeader& header);
 [[nodiscard]] QsoRecord mirror_qso(const std::vector<std::string>& fields,
                                    const SourceHeader& header);
 
