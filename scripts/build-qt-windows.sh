@@ -18,14 +18,18 @@ scripts/install-deps.sh g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev p
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-# Debian's sources for bookworm's main archive only, signed by the same key as its packages.
+# Debian's sources for bookworm's main archive only, signed by the same key as its packages. Under
+# scripts/install-deps.sh's lock, as CI runs this beside its other steps.
 source_list=/etc/apt/sources.list.d/tavrin-log-qt-source.sources
+exec {apt_lock}>"${TMPDIR:-/tmp}/tavrin-log-apt.lock"
+flock "$apt_lock"
 if [ ! -f "$source_list" ]; then
     printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: bookworm" \
         "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" |
         $sudo tee "$source_list" >/dev/null
     $sudo apt-get update -qq >&2
 fi
+flock --unlock "$apt_lock"
 qt_source_version="$(apt-cache showsrc qt6-base | sed -n 's/^Version: //p' | sort -V | tail -n 1)"
 [ -n "$qt_source_version" ] || { echo "no qt6-base source in the package lists" >&2; exit 1; }
 qt_version="${qt_source_version%%+*}"

@@ -4,6 +4,10 @@ set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev qt6-base-dev qt6-l10n-tools python3 fonts-liberation
     librsvg2-bin "$@")
+# One of the project's scripts at a time: CI builds Qt for Windows beside its other steps, and two
+# apt-gets at once fail on apt's own lock.
+exec {apt_lock}>"${TMPDIR:-/tmp}/tavrin-log-apt.lock"
+flock "$apt_lock"
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
