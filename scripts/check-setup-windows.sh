@@ -53,9 +53,10 @@ system_dlls=(advapi32 authz comdlg32 d2d1 d3d11 d3d9 dwmapi dwrite dxgi gdi32 im
     netapi32 ole32 oleaut32 setupapi shcore shell32 shlwapi user32 userenv uxtheme version winmm
     ws2_32 wtsapi32 api-ms-win-core-synch-l1-2-0 api-ms-win-core-winrt-l1-1-0
     api-ms-win-core-winrt-string-l1-1-0)
+allowed="$(printf '%s.dll\n' "${system_dlls[@]}")"
 for exe in "$WINEPREFIX/drive_c/$installed"/bin/*.exe; do
     for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p'); do
-        printf '%s.dll\n' "${system_dlls[@]}" | grep -qixF "$dll" ||
+        grep -qixF "$dll" <<<"$allowed" ||
             fail "$(basename "$exe") needs $dll, which Windows does not have"
     done
 done
