@@ -37,6 +37,21 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot --init
     wineserver --wait
 fi
+# One Wine server for the whole run. Left to itself it stops a few seconds after its last program
+# ends, and a test program starting at that moment loses its connection ("recvmsg: Connection
+# reset by peer") and fails without having run.
+work=""
+pids=()
+finish() {
+    timeout 30 wineserver --kill 2>/dev/null || true
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    [ -z "$work" ] || rm -rf "$work"
+}
+trap finish EXIT
+wineserver --persistent
 # Wine has no Arial: the window would be drawn in a serif font. Liberation Sans has its metrics;
 # as a replacement (not a substitute, which Qt does not read) Wine lists it under Arial's name.
 timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d "Liberation Sans" \
@@ -55,16 +70,6 @@ scripts/install-deps.sh xvfb openbox xdotool imagemagick x11-utils
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target tavrin-log-cli -j "$(nproc)"
 work="$(mktemp -d)"
-pids=()
-finish() {
-    timeout 30 wineserver --kill 2>/dev/null || true
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap finish EXIT
 export LC_ALL=C.UTF-8  # the folder's name reaches Wine's wide command line intact
 folder="$work/Cupa Tavrin ă ș ț"
 mkdir -p "$folder" "$work/linux"

@@ -50,6 +50,8 @@ TEST(SplitRecord, GivesFifteenFieldsForACompleteRecord) {
 TEST(JoinRecord, QuotesOnlyFieldsThatNeedIt) {
     const QsoRecord record({"260506", "", "x;y", "a\"b", "cr\rlf\n"});
     EXPECT_EQ(join_record(record), "260506;;\"x;y\";\"a\"\"b\";\"cr\rlf\n\";;;;;;;;;;");
+    const QsoRecord plain({"260506", "1200", "DL1ABC", "1", "59", "001"});
+    EXPECT_EQ(join_record(plain), "260506;1200;DL1ABC;1;59;001;;;;;;;;;");
 }
 
 TEST(JoinRecord, SplitGivesTheFieldsBack) {

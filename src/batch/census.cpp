@@ -22,29 +22,51 @@ constexpr std::uint32_t kNoStation = std::numeric_limits<std::uint32_t>::max();
 // met, numbered; its own scratch line. Aligned apart, so that two workers never write to one
 // cache line.
 struct alignas(64) Tally {
-    std::vector<std::pair<std::string, CallTable<std::uint32_t>>> bands;
+    struct Band {
+        std::string value;
+        CallTable<std::uint32_t> by_call;  // 1 + the number of a call
+        // 1 + the number of the call of a worked-call field as written; kNoCall for none
+        CallTable<std::uint32_t> by_field;
+    };
+    static constexpr std::uint32_t kNoCall = std::numeric_limits<std::uint32_t>::max();
+
+    std::vector<Band> bands;
     std::vector<std::pair<std::uint32_t, std::string>> keys;  // number: band place and call
     std::string line;
-    std::string worked;  // the worked call of the line being read, upper-cased
+    std::string worked;  // a worked-call field met for the first time, upper-cased
 
-    // The number of `call` under the band at `band_place`.
+    // The number of the call of worked-call field `field`, as written, under the band at
+    // `band_place`; kNoCall for a field that names none. A field is upper-cased and looked up by
+    // its call once: most fields of a contest are met many times, written alike.
+    std::uint32_t key_of_field(std::size_t band_place, std::string_view field) {
+        std::uint32_t& known = bands[band_place].by_field[field];
+        if (known == 0) {
+            worked.assign(field);
+            ascii_upper_in_place(worked);
+            const std::string_view call = plain_call(worked);
+            known = call.empty() ? kNoCall : key_of(band_place, call) + 1;
+        }
+        return known == kNoCall ? kNoCall : known - 1;
+    }
+
+    std::size_t place_of_band(std::string_view band) {
+        const auto found = std::find_if(bands.begin(), bands.end(),
+                                        [band](const Band& b) { return b.value == band; });
+        if (found != bands.end()) {
+            return static_cast<std::size_t>(found - bands.begin());
+        }
+        bands.push_back({.value = std::string(band), .by_call = {}, .by_field = {}});
+        return bands.size() - 1;
+    }
+
+private:
     std::uint32_t key_of(std::size_t band_place, std::string_view call) {
-        std::uint32_t& number = bands[band_place].second[call];
+        std::uint32_t& number = bands[band_place].by_call[call];
         if (number == 0) {
             keys.emplace_back(static_cast<std::uint32_t>(band_place), call);
             number = static_cast<std::uint32_t>(keys.size());
         }
         return number - 1;
-    }
-
-    std::size_t place_of_band(std::string_view band) {
-        const auto found = std::find_if(bands.begin(), bands.end(),
-                                        [band](const auto& b) { return b.first == band; });
-        if (found != bands.end()) {
-            return static_cast<std::size_t>(found - bands.begin());
-        }
-        bands.emplace_back(std::string(band), CallTable<std::uint32_t>{});
-        return bands.size() - 1;
     }
 };
 
@@ -66,7 +88,7 @@ std::vector<LoggedCall> count_stations(const std::vector<Tally>& tallies,
     for (std::size_t w = 0; w < tallies.size(); ++w) {
         std::vector<std::string> band_keys;
         for (const auto& band : tallies[w].bands) {
-            band_keys.push_back(band_key(band.first));
+            band_keys.push_back(band_key(band.value));
         }
         for (const auto& [band_place, call] : tallies[w].keys) {
             if (normalize_missing_call(call).base != call) {
@@ -152,11 +174,10 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
                     if (!context.header.pcall) {
                         return;
                     }
-                    tally.worked.assign(worked_call_field(line));
-                    ascii_upper_in_place(tally.worked);
-                    const std::string_view call = plain_call(tally.worked);
-                    if (!call.empty()) {
-                        keys.push_back(tally.key_of(band_place, call));
+                    const std::uint32_t key =
+                        tally.key_of_field(band_place, worked_call_field(line));
+                    if (key != Tally::kNoCall) {
+                        keys.push_back(key);
                         lines.push_back(context.line);
                     }
                 });
@@ -179,7 +200,7 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
         for (const std::size_t band_place : bands_of_file[i]) {
             census.logs.push_back(
                 {.station = file.station,
-                 .band = band_key(tallies[worker_of_file[i]].bands[band_place].first)});
+                 .band = band_key(tallies[worker_of_file[i]].bands[band_place].value)});
         }
     }
     std::sort(census.logs.begin(), census.logs.end());

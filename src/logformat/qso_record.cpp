@@ -7,11 +7,13 @@ namespace {
 constexpr char kSeparator = ';';
 constexpr char kQuote = '"';
 
-// Four compares per byte, where a search of the set would call a search for each byte.
+// Four compares per byte and no early way out, which the compiler turns into vector compares.
 bool needs_quotes(std::string_view field) {
-    return std::any_of(field.begin(), field.end(), [](char c) {
-        return c == kSeparator || c == kQuote || c == '\r' || c == '\n';
-    });
+    bool found = false;
+    for (const char c : field) {
+        found |= (c == kSeparator) | (c == kQuote) | (c == '\r') | (c == '\n');
+    }
+    return found;
 }
 
 }  // namespace
@@ -68,6 +70,20 @@ std::vector<std::string> split_record(std::string_view line, std::size_t max_fie
 }
 
 void append_record(std::string& line, const QsoRecord& record) {
+    // Nearly every record needs no quote: its fields are copied whole, the separators between.
+    if (const std::string_view joined = record.joined_fields(); !needs_quotes(joined)) {
+        std::size_t at = line.size();
+        line.resize(at + joined.size() + kQsoFieldCount - 1);
+        for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
+            if (i > 0) {
+                line[at++] = kSeparator;
+            }
+            const std::string_view field = record.field(i);
+            field.copy(line.data() + at, field.size());
+            at += field.size();
+        }
+        return;
+    }
     for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
         if (i > 0) {
             line += kSeparator;

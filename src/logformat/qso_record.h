@@ -44,6 +44,9 @@ public:
         return std::string_view(text_).substr(start, ends_[index] - start);
     }
 
+    // The fields one after another, without separators.
+    [[nodiscard]] std::string_view joined_fields() const { return text_; }
+
     friend bool operator==(const QsoRecord&, const QsoRecord&) = default;
 
 private:

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Walking raw log text by positions, without copying it: LF, CR LF and a lone CR each end a line.
 
@@ -12,11 +17,39 @@
     return c == '\r' || c == '\n';
 }
 
+#if defined(__SSE2__)
+inline constexpr std::size_t kVectorBytes = 16;
+
+// Bit i set where line[i] is ";", for a line of 16 to 64 bytes, as nearly every record line is:
+// four compares of 16 bytes, the last overlapping the one before it.
+[[nodiscard]] inline std::uint64_t separator_bits(std::string_view line) {
+    const __m128i separator = _mm_set1_epi8(';');
+    std::uint64_t bits = 0;
+    for (std::size_t offset = 0; offset < line.size(); offset += kVectorBytes) {
+        const std::size_t at = std::min(offset, line.size() - kVectorBytes);
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator)));
+        bits |= std::uint64_t{found} << at;
+    }
+    return bits;
+}
+#endif
+
 // Calls on_separator(pos) for the position of each ";" in `line`, in order, while it returns true.
-// Eight bytes at a time: a few integer operations mark a word's ";" bytes, where a loop over bytes
-// would branch on each.
+// A record line's separators come from one bit mask; other lines go eight bytes at a time: a few
+// integer operations mark a word's ";" bytes, where a loop over bytes would branch on each.
 template <typename OnSeparator>
 void for_each_separator(std::string_view line, OnSeparator&& on_separator) {
+#if defined(__SSE2__)
+    if (line.size() >= kVectorBytes && line.size() <= 64) {
+        for (std::uint64_t bits = separator_bits(line); bits != 0; bits &= bits - 1) {
+            if (!on_separator(static_cast<std::size_t>(std::countr_zero(bits)))) {
+                return;
+            }
+        }
+        return;
+    }
+#endif
     std::size_t pos = 0;
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kEach = 0x0101010101010101ULL;
