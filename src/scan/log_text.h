@@ -28,7 +28,8 @@ inline constexpr std::size_t kVectorBytes = 16;
     for (std::size_t offset = 0; offset < line.size(); offset += kVectorBytes) {
         const std::size_t at = std::min(offset, line.size() - kVectorBytes);
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
-        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator)));
+        const auto found =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator)));
         bits |= std::uint64_t{found} << at;
     }
     return bits;
