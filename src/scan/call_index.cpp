@@ -128,8 +128,13 @@ const WorkedCallMemo::Calls& WorkedCallMemo::of(std::string_view worked_field) {
         if (const std::string_view plain = plain_call(upper_); index_.may_be_near(plain)) {
             calls.near = index_.near_to(plain);
         }
-        calls_.push_back(std::move(calls));
-        known = static_cast<std::uint32_t>(calls_.size());
+        // Most fields name no call sought and are near none: they share the first entry, which
+        // stays in the cache.
+        known = 1;
+        if (!calls.named.empty() || !calls.near.empty()) {
+            calls_.push_back(std::move(calls));
+            known = static_cast<std::uint32_t>(calls_.size());
+        }
     }
     return calls_[known - 1];
 }

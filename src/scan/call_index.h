@@ -55,7 +55,7 @@ private:
 // other workers' memos.
 class alignas(64) WorkedCallMemo {
 public:
-    explicit WorkedCallMemo(const CallIndex& index) : index_(index) {}
+    explicit WorkedCallMemo(const CallIndex& index) : index_(index), calls_(1) {}
 
     struct Calls {
         std::vector<std::uint32_t> named;
@@ -69,5 +69,5 @@ private:
     const CallIndex& index_;
     std::string upper_;               // the field upper-cased, reused
     CallTable<std::uint32_t> known_;  // 1 + the place of the field's calls in calls_
-    std::vector<Calls> calls_;
+    std::vector<Calls> calls_;        // the first: no call
 };

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "files/side_by_side.h"
 #include "scan/call_fields.h"
 #include "scan/call_finder.h"
 #include "scan/call_index.h"
@@ -238,42 +239,75 @@ void move_append(std::vector<T>& to, std::vector<T>& from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-// Puts the parts of files read side by side together in listing order, as one reading in that
-// order would have: the header's tdate and pband are the last met in any file, pcall and pwwlo
-// the last file's.
-void merge_parts(std::vector<FilePart>& parts, FolderScan& scan) {
-    // Each call's share counted first, so that its lists grow once, not record by record.
-    std::vector<std::size_t> records_of(scan.results.size());
+// Where each call's items (records or near misses) stand in the parts, in listing order, call
+// after call: the places of call c run from start[c] to start[c + 1].
+struct ItemPlaces {
+    struct Place {
+        std::uint32_t part = 0;
+        std::uint32_t item = 0;
+    };
+    std::vector<std::size_t> start;
+    std::vector<Place> places;
+};
+
+ItemPlaces place_items(const std::vector<FilePart>& parts, std::size_t calls,
+                       std::vector<std::uint32_t> FilePart::*calls_of_items) {
+    ItemPlaces items;
+    items.start.assign(calls + 1, 0);
     for (const FilePart& part : parts) {
-        for (const std::uint32_t call : part.record_calls) {
-            ++records_of[call];
+        for (const std::uint32_t call : part.*calls_of_items) {
+            ++items.start[call + 1];
         }
     }
-    for (std::size_t call = 0; call < scan.results.size(); ++call) {
-        ScanResult& result = scan.results[call];
-        result.records.reserve(records_of[call]);
-        result.logged_calls.reserve(records_of[call]);
-        result.logged_locators.reserve(records_of[call]);
-        result.record_bands.reserve(records_of[call]);
-        result.origins.reserve(records_of[call]);
+    for (std::size_t call = 0; call < calls; ++call) {
+        items.start[call + 1] += items.start[call];
     }
-    SourceHeader header;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        FilePart& part = parts[i];
-        scan.files[i] = std::move(part.file);
-        ScanResult& found = part.found;
-        for (std::size_t r = 0; r < found.records.size(); ++r) {
-            ScanResult& result = scan.results[part.record_calls[r]];
+    items.places.resize(items.start.back());
+    std::vector<std::size_t> next(items.start.begin(), items.start.end() - 1);
+    for (std::uint32_t p = 0; p < parts.size(); ++p) {
+        const std::vector<std::uint32_t>& calls_of = parts[p].*calls_of_items;
+        for (std::uint32_t item = 0; item < calls_of.size(); ++item) {
+            items.places[next[calls_of[item]]++] = {.part = p, .item = item};
+        }
+    }
+    return items;
+}
+
+// Puts the parts of files read side by side together in listing order, as one reading in that
+// order would have: the header's tdate and pband are the last met in any file, pcall and pwwlo
+// the last file's. The calls' lists are filled side by side, each call's by one worker.
+void merge_parts(std::vector<FilePart>& parts, FolderScan& scan) {
+    const std::size_t calls = scan.results.size();
+    const ItemPlaces records = place_items(parts, calls, &FilePart::record_calls);
+    const ItemPlaces near = place_items(parts, calls, &FilePart::near_calls);
+    work_side_by_side(calls, reading_workers(), [&](unsigned, std::size_t call) {
+        ScanResult& result = scan.results[call];
+        const std::size_t count = records.start[call + 1] - records.start[call];
+        result.records.reserve(count);
+        result.logged_calls.reserve(count);
+        result.logged_locators.reserve(count);
+        result.record_bands.reserve(count);
+        result.origins.reserve(count);
+        for (std::size_t i = records.start[call]; i < records.start[call + 1]; ++i) {
+            ScanResult& found = parts[records.places[i].part].found;
+            const std::uint32_t r = records.places[i].item;
             result.records.push_back(std::move(found.records[r]));
             result.logged_calls.push_back(std::move(found.logged_calls[r]));
             result.logged_locators.push_back(std::move(found.logged_locators[r]));
             result.record_bands.push_back(std::move(found.record_bands[r]));
             result.origins.push_back(found.origins[r]);
         }
-        for (std::size_t n = 0; n < found.near_misses.size(); ++n) {
-            scan.results[part.near_calls[n]].near_misses.push_back(std::move(found.near_misses[n]));
+        result.near_misses.reserve(near.start[call + 1] - near.start[call]);
+        for (std::size_t i = near.start[call]; i < near.start[call + 1]; ++i) {
+            result.near_misses.push_back(
+                std::move(parts[near.places[i].part].found.near_misses[near.places[i].item]));
         }
-        found = {};
+    });
+    SourceHeader header;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        FilePart& part = parts[i];
+        scan.files[i] = std::move(part.file);
+        part.found = {};
         if (!part.read) {
             continue;
         }
