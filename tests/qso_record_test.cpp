@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "logformat/text.h"
@@ -69,6 +70,28 @@ TEST(QsoRecord, KeepsEachFieldApartInItsSharedText) {
     EXPECT_EQ(QsoRecord().field(7), "");
     EXPECT_NE(record,
               QsoRecord({"ab", "", "c", "", "", "", "", "", "", "", "", "", "", "", "last"}));
+}
+
+// A record's text lies in the record itself up to a size and elsewhere beyond it: at, just past
+// and far past that size, copies and moves keep every field, and a record moved from is empty.
+TEST(QsoRecord, KeepsItsFieldsWhenCopiedOrMovedWhateverTheirLength) {
+    for (const std::size_t length : {0, 1, 8, 55, 56, 57, 300}) {
+        SCOPED_TRACE(length);
+        const std::string long_field(length, 'x');
+        const QsoRecord record(
+            {"260506", long_field, "DL1ABC", "", "", "", "", "", "", "", "", "", "", "", "N"});
+        QsoRecord copy = record;
+        EXPECT_EQ(copy, record);
+        EXPECT_EQ(copy.field(1), long_field);
+        QsoRecord moved = std::move(copy);
+        EXPECT_EQ(moved, record);
+        EXPECT_EQ(copy, QsoRecord());  // NOLINT(bugprone-use-after-move): empty is what is asked
+        copy = moved;
+        moved = QsoRecord();
+        EXPECT_EQ(copy.field(14), "N");
+        EXPECT_EQ(copy.joined_fields(), "260506" + long_field + "DL1ABCN");
+        EXPECT_EQ(moved.joined_fields(), "");
+    }
 }
 
 TEST(RecordLine, NeedsFiveLeadingDigits) {

@@ -34,6 +34,11 @@ struct alignas(64) Tally {
     std::vector<std::pair<std::uint32_t, std::string>> keys;  // number: band place and call
     std::string line;
     std::string worked;  // a worked-call field met for the first time, upper-cased
+    // The file being read: its keys, their lines and its band places, kept here until its end
+    // rather than in the lists by file, which lie side by side with the other workers' files.
+    std::vector<std::uint32_t> file_keys;
+    std::vector<std::uint32_t> file_lines;
+    std::vector<std::size_t> file_bands;
 
     // The number of the call of worked-call field `field`, as written, under the band at
     // `band_place`; kNoCall for a field that names none. A field is upper-cased and looked up by
@@ -154,9 +159,12 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
             EveryRecordLine finder(text);
             SourceHeader header;
             Tally& tally = tallies[worker];
-            std::vector<std::uint32_t>& keys = keys_of_file[entry];
-            std::vector<std::uint32_t>& lines = lines_of_file[entry];
-            std::vector<std::size_t>& bands = bands_of_file[entry];
+            std::vector<std::uint32_t>& keys = tally.file_keys;
+            std::vector<std::uint32_t>& lines = tally.file_lines;
+            std::vector<std::size_t>& bands = tally.file_bands;
+            keys.clear();
+            lines.clear();
+            bands.clear();
             // A file names one band, seldom more: its place is looked up when it changes.
             std::string band;
             std::size_t band_place = tally.place_of_band(band);
@@ -181,6 +189,9 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
                         lines.push_back(context.line);
                     }
                 });
+            keys_of_file[entry].assign(keys.begin(), keys.end());
+            lines_of_file[entry].assign(lines.begin(), lines.end());
+            bands_of_file[entry].assign(bands.begin(), bands.end());
             worker_of_file[entry] = worker;
         },
         progress);

@@ -1,6 +1,7 @@
 #include "logformat/qso_record.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -23,12 +24,43 @@ QsoRecord::QsoRecord(const QsoFields& fields) {
     for (const std::string_view field : fields) {
         total += field.size();
     }
-    text_.reserve(std::min<std::size_t>(total, std::numeric_limits<std::uint32_t>::max()));
-    for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
-        const std::size_t room = std::numeric_limits<std::uint32_t>::max() - text_.size();
-        text_.append(fields[i].substr(0, room));
-        ends_[i] = static_cast<std::uint32_t>(text_.size());
+    total = std::min<std::size_t>(total, std::numeric_limits<std::uint32_t>::max());
+    char* text = inline_.data();
+    if (total > kInlineBytes) {
+        heap_ = std::make_unique_for_overwrite<char[]>(total);
+        text = heap_.get();
     }
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
+        at += fields[i].copy(text + at, total - at);
+        ends_[i] = static_cast<std::uint32_t>(at);
+    }
+}
+
+QsoRecord::QsoRecord(const QsoRecord& other) : ends_(other.ends_), inline_(other.inline_) {
+    if (other.heap_) {
+        heap_ = std::make_unique_for_overwrite<char[]>(ends_.back());
+        std::copy_n(other.heap_.get(), ends_.back(), heap_.get());
+    }
+}
+
+QsoRecord::QsoRecord(QsoRecord&& other) noexcept
+    : heap_(std::move(other.heap_)), ends_(other.ends_), inline_(other.inline_) {
+    other.ends_ = {};
+}
+
+QsoRecord& QsoRecord::operator=(const QsoRecord& other) {
+    if (this != &other) {
+        *this = QsoRecord(other);
+    }
+    return *this;
+}
+
+QsoRecord& QsoRecord::operator=(QsoRecord&& other) noexcept {
+    heap_ = std::move(other.heap_);
+    ends_ = std::exchange(other.ends_, {});
+    inline_ = other.inline_;
+    return *this;
 }
 
 std::vector<std::string> split_record(std::string_view line, std::size_t max_fields) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,27 +32,40 @@ inline constexpr std::size_t kDuplicate = 14;
 
 using QsoFields = std::array<std::string_view, kQsoFieldCount>;
 
-// One QSO record: 15 text fields in REG1TEST order. The fields share one block of text, so that a
-// run holding a whole contest's worth of records keeps them small; a record's fields together
-// keep at most 4 GiB, and a field beyond that is cut.
+// One QSO record: 15 text fields in REG1TEST order. The fields share one block of text, kept in
+// the record itself when it is short, as nearly every record's is, so that a run holding a whole
+// contest's worth of records neither allocates for each nor looks elsewhere to read one. A
+// record's fields together keep at most 4 GiB, and a field beyond that is cut.
 class QsoRecord {
 public:
     QsoRecord() = default;  // 15 empty fields
     explicit QsoRecord(const QsoFields& fields);
+    QsoRecord(const QsoRecord& other);
+    QsoRecord(QsoRecord&& other) noexcept;
+    QsoRecord& operator=(const QsoRecord& other);
+    QsoRecord& operator=(QsoRecord&& other) noexcept;
+    ~QsoRecord() = default;
 
     [[nodiscard]] std::string_view field(std::size_t index) const {
         const std::uint32_t start = index == 0 ? 0 : ends_[index - 1];
-        return std::string_view(text_).substr(start, ends_[index] - start);
+        return joined_fields().substr(start, ends_[index] - start);
     }
 
     // The fields one after another, without separators.
-    [[nodiscard]] std::string_view joined_fields() const { return text_; }
+    [[nodiscard]] std::string_view joined_fields() const {
+        return {heap_ ? heap_.get() : inline_.data(), ends_.back()};
+    }
 
-    friend bool operator==(const QsoRecord&, const QsoRecord&) = default;
+    friend bool operator==(const QsoRecord& a, const QsoRecord& b) {
+        return a.ends_ == b.ends_ && a.joined_fields() == b.joined_fields();
+    }
 
 private:
-    std::string text_;                                  // the fields one after another
-    std::array<std::uint32_t, kQsoFieldCount> ends_{};  // where each field ends in text_
+    static constexpr std::size_t kInlineBytes = 56;  // the record is then 128 bytes
+
+    std::unique_ptr<char[]> heap_;                      // the text, when longer than kInlineBytes
+    std::array<std::uint32_t, kQsoFieldCount> ends_{};  // where each field ends in the text
+    std::array<char, kInlineBytes> inline_{};           // the text, when it fits
 };
 
 // Splits a record line (without its line end) at ";" into as many fields as it holds. A field that
