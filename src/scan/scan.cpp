@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <numeric>
 #include <optional>
 
 #include "files/side_by_side.h"
@@ -96,9 +97,12 @@ struct FilePart {
     bool read = false;
     SourceFile file;
     SourceHeader header;
-    ScanResult found;
-    std::vector<std::uint32_t> record_calls;  // for each of found.records
-    std::vector<std::uint32_t> near_calls;    // for each of found.near_misses
+};
+
+// What one worker found, call by call. A worker takes its files in rising listing order, so each
+// of its lists is in that order. Aligned apart from the other workers' finds.
+struct alignas(64) WorkerFinds {
+    std::vector<ScanResult> by_call;
 };
 
 // What one worker keeps from file to file, so that lines do not allocate. Aligned apart, so that
@@ -239,75 +243,75 @@ void move_append(std::vector<T>& to, std::vector<T>& from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-// Where each call's items (records or near misses) stand in the parts, in listing order, call
-// after call: the places of call c run from start[c] to start[c + 1].
-struct ItemPlaces {
-    struct Place {
-        std::uint32_t part = 0;
-        std::uint32_t item = 0;
-    };
-    std::vector<std::size_t> start;
-    std::vector<Place> places;
-};
-
-ItemPlaces place_items(const std::vector<FilePart>& parts, std::size_t calls,
-                       std::vector<std::uint32_t> FilePart::*calls_of_items) {
-    ItemPlaces items;
-    items.start.assign(calls + 1, 0);
-    for (const FilePart& part : parts) {
-        for (const std::uint32_t call : part.*calls_of_items) {
-            ++items.start[call + 1];
+// Calls take(worker, index) for each item of the workers' lists in listing order: each list is
+// in that order, and file_of(worker, index) names the entry an item came from; the items of one
+// file all lie in one list.
+template <typename FileOf, typename Take>
+void in_listing_order(const std::vector<std::size_t>& sizes, FileOf&& file_of, Take&& take) {
+    std::vector<std::size_t> next(sizes.size(), 0);
+    while (true) {
+        std::size_t first = sizes.size();
+        for (std::size_t w = 0; w < sizes.size(); ++w) {
+            if (next[w] < sizes[w] &&
+                (first == sizes.size() || file_of(w, next[w]) < file_of(first, next[first]))) {
+                first = w;
+            }
+        }
+        if (first == sizes.size()) {
+            return;
+        }
+        const std::uint32_t file = file_of(first, next[first]);
+        while (next[first] < sizes[first] && file_of(first, next[first]) == file) {
+            take(first, next[first]++);
         }
     }
-    for (std::size_t call = 0; call < calls; ++call) {
-        items.start[call + 1] += items.start[call];
-    }
-    items.places.resize(items.start.back());
-    std::vector<std::size_t> next(items.start.begin(), items.start.end() - 1);
-    for (std::uint32_t p = 0; p < parts.size(); ++p) {
-        const std::vector<std::uint32_t>& calls_of = parts[p].*calls_of_items;
-        for (std::uint32_t item = 0; item < calls_of.size(); ++item) {
-            items.places[next[calls_of[item]]++] = {.part = p, .item = item};
-        }
-    }
-    return items;
 }
 
-// Puts the parts of files read side by side together in listing order, as one reading in that
-// order would have: the header's tdate and pband are the last met in any file, pcall and pwwlo
-// the last file's. The calls' lists are filled side by side, each call's by one worker.
-void merge_parts(std::vector<FilePart>& parts, FolderScan& scan) {
-    const std::size_t calls = scan.results.size();
-    const ItemPlaces records = place_items(parts, calls, &FilePart::record_calls);
-    const ItemPlaces near = place_items(parts, calls, &FilePart::near_calls);
-    work_side_by_side(calls, reading_workers(), [&](unsigned, std::size_t call) {
+// Puts what the workers found together, call by call side by side, in listing order, as one
+// reading in that order would have; a worker's lists for a call are let go once merged. The
+// header's tdate and pband are the last met in any file, pcall and pwwlo the last file's.
+void merge_finds(std::vector<WorkerFinds>& finds, std::vector<FilePart>& parts, FolderScan& scan) {
+    work_side_by_side(scan.results.size(), reading_workers(), [&](unsigned, std::size_t call) {
         ScanResult& result = scan.results[call];
-        const std::size_t count = records.start[call + 1] - records.start[call];
+        std::vector<std::size_t> records(finds.size());
+        std::vector<std::size_t> near(finds.size());
+        for (std::size_t w = 0; w < finds.size(); ++w) {
+            records[w] = finds[w].by_call[call].records.size();
+            near[w] = finds[w].by_call[call].near_misses.size();
+        }
+        const std::size_t count = std::accumulate(records.begin(), records.end(), std::size_t{0});
         result.records.reserve(count);
         result.logged_calls.reserve(count);
         result.logged_locators.reserve(count);
         result.record_bands.reserve(count);
         result.origins.reserve(count);
-        for (std::size_t i = records.start[call]; i < records.start[call + 1]; ++i) {
-            ScanResult& found = parts[records.places[i].part].found;
-            const std::uint32_t r = records.places[i].item;
-            result.records.push_back(std::move(found.records[r]));
-            result.logged_calls.push_back(std::move(found.logged_calls[r]));
-            result.logged_locators.push_back(std::move(found.logged_locators[r]));
-            result.record_bands.push_back(std::move(found.record_bands[r]));
-            result.origins.push_back(found.origins[r]);
-        }
-        result.near_misses.reserve(near.start[call + 1] - near.start[call]);
-        for (std::size_t i = near.start[call]; i < near.start[call + 1]; ++i) {
-            result.near_misses.push_back(
-                std::move(parts[near.places[i].part].found.near_misses[near.places[i].item]));
+        result.near_misses.reserve(std::accumulate(near.begin(), near.end(), std::size_t{0}));
+        const auto found = [&finds, call](std::size_t w) -> ScanResult& {
+            return finds[w].by_call[call];
+        };
+        in_listing_order(
+            records, [&](std::size_t w, std::size_t r) { return found(w).origins[r].file; },
+            [&](std::size_t w, std::size_t r) {
+                ScanResult& from = found(w);
+                result.records.push_back(std::move(from.records[r]));
+                result.logged_calls.push_back(std::move(from.logged_calls[r]));
+                result.logged_locators.push_back(std::move(from.logged_locators[r]));
+                result.record_bands.push_back(std::move(from.record_bands[r]));
+                result.origins.push_back(from.origins[r]);
+            });
+        in_listing_order(
+            near, [&](std::size_t w, std::size_t n) { return found(w).near_misses[n].origin.file; },
+            [&](std::size_t w, std::size_t n) {
+                result.near_misses.push_back(std::move(found(w).near_misses[n]));
+            });
+        for (std::size_t w = 0; w < finds.size(); ++w) {
+            found(w) = {};
         }
     });
     SourceHeader header;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         FilePart& part = parts[i];
         scan.files[i] = std::move(part.file);
-        part.found = {};
         if (!part.read) {
             continue;
         }
@@ -387,22 +391,26 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
         const unsigned workers = reading_workers();
         std::vector<Scratch> scratches(workers);
         std::vector<FilePart> parts(entries);
-        // Reads a file into its part, each record and near miss marked with its call: the one
-        // `only` names, or else the one the matcher gives.
-        const auto read_part = [&parts](std::string_view text, std::uint32_t entry, auto& finder,
-                                        auto& matcher, Scratch& scratch,
-                                        std::optional<std::uint32_t> only) {
+        std::vector<WorkerFinds> finds(workers);
+        for (WorkerFinds& of_worker : finds) {
+            of_worker.by_call.resize(calls.size());
+        }
+        // Reads a file, each record and near miss going to its call's list of the worker: the
+        // call `only` names, or else the one the matcher gives.
+        const auto read_part = [&parts, &finds](std::string_view text, std::uint32_t entry,
+                                                unsigned worker, auto& finder, auto& matcher,
+                                                Scratch& scratch,
+                                                std::optional<std::uint32_t> only) {
             FilePart& part = parts[entry];
             part.read = true;
+            std::vector<ScanResult>& by_call = finds[worker].by_call;
             return scan_text(
                 text, entry, finder, matcher, part.header, scratch,
-                [&part, only](std::uint32_t call, const auto&... taken) {
-                    take_record(part.found, taken...);
-                    part.record_calls.push_back(only.value_or(call));
+                [&by_call, only](std::uint32_t call, const auto&... taken) {
+                    take_record(by_call[only.value_or(call)], taken...);
                 },
-                [&part, only](std::uint32_t call, const auto&... taken) {
-                    take_near_miss(part.found, taken...);
-                    part.near_calls.push_back(only.value_or(call));
+                [&by_call, only](std::uint32_t call, const auto&... taken) {
+                    take_near_miss(by_call[only.value_or(call)], taken...);
                 });
         };
         if (calls.size() <= kCallsSoughtOneByOne) {
@@ -419,7 +427,7 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
                 listing, workers,
                 [&](unsigned worker, std::uint32_t entry, std::string_view text) {
                     for (std::uint32_t call = 0; call < calls.size(); ++call) {
-                        SourceFile file = read_part(text, entry, finders[worker][call],
+                        SourceFile file = read_part(text, entry, worker, finders[worker][call],
                                                     matchers[call], scratches[worker], call);
                         if (call == 0) {
                             parts[entry].file = std::move(file);
@@ -435,12 +443,12 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
                 listing, workers,
                 [&](unsigned worker, std::uint32_t entry, std::string_view text) {
                     EveryRecordLine finder(text);
-                    parts[entry].file = read_part(text, entry, finder, matchers[worker],
+                    parts[entry].file = read_part(text, entry, worker, finder, matchers[worker],
                                                   scratches[worker], std::nullopt);
                 },
                 progress, stop);
         }
-        merge_parts(parts, scan);
+        merge_finds(finds, parts, scan);
     }
     for (std::uint32_t entry = 0; entry < entries; ++entry) {
         scan.files[entry].path = listing.entries[entry].path;
