@@ -10,22 +10,16 @@
 #include <vector>
 
 // A table from short texts (calls, band values) to values, for the lines of a whole contest: one
-// look-up per record line, so it hashes a few bytes cheaply and probes one array, where a
-// node-based map would divide and follow pointers. Never shrinks; grows at half full.
+// look-up per record line, so it hashes a few bytes cheaply and probes one array of small slots,
+// where a node-based map would divide and follow pointers. A slot holds the key's full hash and
+// where the key stands in one text of all keys, which stays small and in the cache: a key is
+// compared only when its hash matches. Never shrinks; grows at half full.
 template <typename Value>
 class CallTable {
 public:
     // The value filed under `key`, or null.
     [[nodiscard]] Value* find(std::string_view key) {
-        if (slots_.empty()) {
-            return nullptr;
-        }
-        for (std::size_t i = hash(key) & mask(); slots_[i].used; i = (i + 1) & mask()) {
-            if (same(slots_[i].key, key)) {
-                return &slots_[i].value;
-            }
-        }
-        return nullptr;
+        return slots_.empty() ? nullptr : find_hashed(key, hash(key));
     }
     [[nodiscard]] const Value* find(std::string_view key) const {
         return const_cast<CallTable*>(this)->find(key);
@@ -33,17 +27,22 @@ public:
 
     // The value filed under `key`, made with Value{} when there is none.
     Value& operator[](std::string_view key) {
-        if (Value* found = find(key)) {
-            return *found;
+        const std::uint64_t hashed = hash(key);
+        if (!slots_.empty()) {
+            if (Value* found = find_hashed(key, hashed)) {
+                return *found;
+            }
         }
         if (2 * (size_ + 1) > slots_.size()) {
             grow();
         }
-        std::size_t i = hash(key) & mask();
-        while (slots_[i].used) {
+        std::size_t i = hashed & mask();
+        while (slots_[i].hash != 0) {
             i = (i + 1) & mask();
         }
-        slots_[i] = {.used = true, .key = std::string(key), .value = Value{}};
+        slots_[i] = {
+            .hash = hashed, .key_start = keys_.size(), .key_size = key.size(), .value = {}};
+        keys_.append(key);
         ++size_;
         return slots_[i].value;
     }
@@ -52,22 +51,23 @@ public:
     template <typename OnEntry>
     void for_each(OnEntry&& on_entry) {
         for (Slot& slot : slots_) {
-            if (slot.used) {
-                on_entry(std::string_view(slot.key), slot.value);
+            if (slot.hash != 0) {
+                on_entry(key_of(slot), slot.value);
             }
         }
     }
 
 private:
     struct Slot {
-        bool used = false;
-        std::string key;
+        std::uint64_t hash = 0;  // 0 for an empty slot; no key hashes to it
+        std::size_t key_start = 0;
+        std::size_t key_size = 0;
         Value value{};
     };
 
     // Eight bytes at a time, each word mixed in by a multiply, so that the low bits the table
     // uses depend on every byte: a call is hashed in one or two steps.
-    static std::size_t hash(std::string_view key) {
+    static std::uint64_t hash(std::string_view key) {
         constexpr std::uint64_t kMix = 0xbf58476d1ce4e5b9ULL;
         std::uint64_t h = 0xcbf29ce484222325ULL ^ key.size();
         std::size_t pos = 0;
@@ -82,33 +82,34 @@ private:
             std::memcpy(&word, key.data() + pos, key.size() - pos);
             h = (h ^ word) * kMix;
         }
-        return static_cast<std::size_t>((h ^ (h >> 29)) * kMix >> 16);
+        h = (h ^ (h >> 29)) * kMix >> 16;
+        return h != 0 ? h : 1;
     }
 
     [[nodiscard]] std::size_t mask() const { return slots_.size() - 1; }
 
-    // Calls are a few bytes long: a loop compares them sooner than a library call would.
-    static bool same(std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (a[i] != b[i]) {
-                return false;
+    [[nodiscard]] std::string_view key_of(const Slot& slot) const {
+        return std::string_view(keys_).substr(slot.key_start, slot.key_size);
+    }
+
+    Value* find_hashed(std::string_view key, std::uint64_t hashed) {
+        for (std::size_t i = hashed & mask(); slots_[i].hash != 0; i = (i + 1) & mask()) {
+            if (slots_[i].hash == hashed && key_of(slots_[i]) == key) {
+                return &slots_[i].value;
             }
         }
-        return true;
+        return nullptr;
     }
 
     void grow() {
         std::vector<Slot> old =
             std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(64, 2 * slots_.size())));
         for (Slot& slot : old) {
-            if (!slot.used) {
+            if (slot.hash == 0) {
                 continue;
             }
-            std::size_t i = hash(slot.key) & mask();
-            while (slots_[i].used) {
+            std::size_t i = slot.hash & mask();
+            while (slots_[i].hash != 0) {
                 i = (i + 1) & mask();
             }
             slots_[i] = std::move(slot);
@@ -116,5 +117,6 @@ private:
     }
 
     std::vector<Slot> slots_;
+    std::string keys_;  // every key, one after another
     std::size_t size_ = 0;
 };
