@@ -115,10 +115,32 @@ struct alignas(64) Scratch {
     std::vector<std::uint32_t> near;
 };
 
+// The fields of the missing station's view of a counterpart's record (mirror_qso).
+QsoFields mirrored_fields(std::span<const std::string_view> fields, const SourceHeader& header) {
+    const auto field = [&fields](std::size_t index) { return field_or_empty(fields, index); };
+    namespace f = qso_field;
+    QsoFields out{};
+    out[f::kDate] = last_chars(field(f::kDate), kDateChars);
+    out[f::kTime] = field(f::kTime);
+    out[f::kCall] = header.pcall ? std::string_view(*header.pcall) : "";
+    out[f::kMode] = mirrored_mode(field(f::kMode));
+    out[f::kSentRst] = field(f::kReceivedRst);
+    out[f::kSentNumber] = trim_serial(field(f::kReceivedNumber));
+    out[f::kReceivedRst] = field(f::kSentRst);
+    out[f::kReceivedNumber] = trim_serial(field(f::kSentNumber));
+    out[f::kReceivedExchange] = field(f::kReceivedExchange);
+    out[f::kLocator] = header.pwwlo ? std::string_view(*header.pwwlo) : "";
+    out[f::kPoints] = field(f::kPoints);
+    out[f::kNewExchange] = field(f::kNewExchange);
+    out[f::kNewLocator] = field(f::kNewLocator);
+    out[f::kNewDxcc] = field(f::kNewDxcc);
+    return out;
+}
+
 // Adds a record line's QSO to `result`: mirrored, with what the counterpart logged and where.
 void take_record(ScanResult& result, std::span<const std::string_view> fields,
                  const RecordContext& context, RecordOrigin origin) {
-    result.records.push_back(mirror_qso(fields, context.header));
+    result.records.emplace_back(mirrored_fields(fields, context.header));
     result.logged_calls.emplace_back(field_or_empty(fields, qso_field::kCall));
     result.logged_locators.emplace_back(field_or_empty(fields, qso_field::kLocator));
     result.record_bands.emplace_back(context.band);
@@ -336,24 +358,7 @@ QsoRecord mirror_qso(const std::vector<std::string>& fields, const SourceHeader&
 }
 
 QsoRecord mirror_qso(std::span<const std::string_view> fields, const SourceHeader& header) {
-    const auto field = [&fields](std::size_t index) { return field_or_empty(fields, index); };
-    namespace f = qso_field;
-    QsoFields out{};
-    out[f::kDate] = last_chars(field(f::kDate), kDateChars);
-    out[f::kTime] = field(f::kTime);
-    out[f::kCall] = header.pcall ? std::string_view(*header.pcall) : "";
-    out[f::kMode] = mirrored_mode(field(f::kMode));
-    out[f::kSentRst] = field(f::kReceivedRst);
-    out[f::kSentNumber] = trim_serial(field(f::kReceivedNumber));
-    out[f::kReceivedRst] = field(f::kSentRst);
-    out[f::kReceivedNumber] = trim_serial(field(f::kSentNumber));
-    out[f::kReceivedExchange] = field(f::kReceivedExchange);
-    out[f::kLocator] = header.pwwlo ? std::string_view(*header.pwwlo) : "";
-    out[f::kPoints] = field(f::kPoints);
-    out[f::kNewExchange] = field(f::kNewExchange);
-    out[f::kNewLocator] = field(f::kNewLocator);
-    out[f::kNewDxcc] = field(f::kNewDxcc);
-    return QsoRecord(out);
+    return QsoRecord(mirrored_fields(fields, header));
 }
 
 FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> calls,
