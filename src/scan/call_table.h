@@ -92,9 +92,22 @@ private:
         return std::string_view(keys_).substr(slot.key_start, slot.key_size);
     }
 
+    // Calls are a few bytes long: a loop compares them sooner than a library call would.
+    static bool same(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     Value* find_hashed(std::string_view key, std::uint64_t hashed) {
         for (std::size_t i = hashed & mask(); slots_[i].hash != 0; i = (i + 1) & mask()) {
-            if (slots_[i].hash == hashed && key_of(slots_[i]) == key) {
+            if (slots_[i].hash == hashed && same(key_of(slots_[i]), key)) {
                 return &slots_[i].value;
             }
         }
