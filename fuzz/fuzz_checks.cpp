@@ -226,14 +226,16 @@ CheckFailure check_one_scan_for_many(std::string_view input, const fs::path& wor
                                       normalize_missing_call(call.base.substr(1))};
     const std::size_t sought = calls.size();
     const fs::path logs = workspace / "Logs";
-    const FolderScan few = scan_folder(logs, calls, {});
+    FolderScan few = scan_folder(logs, calls, {});
     for (char filler = 'A'; filler <= 'J'; ++filler) {
         calls.push_back(normalize_missing_call(std::string("QQ0Q") + filler));
     }
-    const FolderScan many = scan_folder(logs, calls, {});
+    FolderScan many = scan_folder(logs, calls, {});
     for (std::size_t i = 0; i < sought; ++i) {
         const ScanResult alone = scan_logs(logs, calls[i], {});
-        for (const ScanResult* got : {&few.results[i], &many.results[i]}) {
+        const ScanResult from_few = few.take_result(i);
+        const ScanResult from_many = many.take_result(i);
+        for (const ScanResult* got : {&from_few, &from_many}) {
             if (got->records != alone.records || got->logged_calls != alone.logged_calls ||
                 got->logged_locators != alone.logged_locators ||
                 got->record_bands != alone.record_bands || got->origins != alone.origins ||

@@ -151,11 +151,11 @@ void expect_one_scan_serves_many(const fs::path& folder, const std::vector<std::
         for (char filler = 'A'; every_line && filler <= 'J'; ++filler) {
             asked.push_back(normalize_missing_call(std::string("QQ0Q") + filler));
         }
-        const FolderScan together = scan_folder(folder, asked, {});
-        ASSERT_EQ(together.results.size(), asked.size());
+        FolderScan together = scan_folder(folder, asked, {});
+        ASSERT_EQ(together.calls(), asked.size());
         for (std::size_t i = 0; i < calls.size(); ++i) {
             SCOPED_TRACE(entered[i]);
-            expect_same_result(together.results[i], scan_logs(folder, calls[i], {}));
+            expect_same_result(together.take_result(i), scan_logs(folder, calls[i], {}));
         }
     }
 }

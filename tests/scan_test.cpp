@@ -183,8 +183,8 @@ TEST_F(ScanLogs, NamesWhatItCouldNotReadAndGoesOn) {
     write_log("a.edi", kDl1xyzLog);
     const UnreadableEntry first(logs() / "first.edi");
     const UnreadableEntry second(logs() / "second.edi");
-    const FolderScan scan = scan_many({"PA1ABC"});
-    EXPECT_EQ(scan.results[0].records.size(), 1U);
+    FolderScan scan = scan_many({"PA1ABC"});
+    EXPECT_EQ(scan.take_result(0).records.size(), 1U);
     ASSERT_EQ(scan.unreadable.size(), 2U);
     for (const FileProblem& problem : scan.unreadable) {
         EXPECT_NE(problem.path.filename(), "a.edi");
@@ -194,8 +194,8 @@ TEST_F(ScanLogs, NamesWhatItCouldNotReadAndGoesOn) {
 }
 
 TEST_F(ScanLogs, NamesAMissingLogsFolderAndCallsNoProgress) {
-    const FolderScan scan = scan_many({"PA1ABC"});
-    EXPECT_TRUE(scan.results[0].records.empty());
+    FolderScan scan = scan_many({"PA1ABC"});
+    EXPECT_TRUE(scan.take_result(0).records.empty());
     ASSERT_EQ(scan.unreadable.size(), 1U);
     EXPECT_EQ(scan.unreadable[0].path, logs());
     EXPECT_TRUE(progress_.empty());

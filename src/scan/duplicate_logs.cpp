@@ -73,40 +73,6 @@ std::size_t differing_serials(const CopyRecords& a, const CopyRecords& b) {
         [&](std::string_view serial) { return lines_of(a, serial) != lines_of(b, serial); }));
 }
 
-template <typename T>
-void erase_where(std::vector<T>& items, const std::vector<bool>& drop) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (drop[i]) {
-            continue;
-        }
-        // Never onto itself: a record moved onto itself would lose its text.
-        if (kept != i) {
-            items[kept] = std::move(items[i]);
-        }
-        ++kept;
-    }
-    items.resize(kept);
-}
-
-// Removes the records and near misses that `folding` does not read.
-void drop_records_of(ScanResult& result, const DuplicateFolding& folding) {
-    const auto is_dropped = [&folding](const RecordOrigin& origin) {
-        return folding.drops(origin.file, origin.line);
-    };
-    std::vector<bool> drop(result.records.size());
-    for (std::size_t i = 0; i < drop.size(); ++i) {
-        drop[i] = is_dropped(result.origins[i]);
-    }
-    erase_where(result.records, drop);
-    erase_where(result.logged_calls, drop);
-    erase_where(result.logged_locators, drop);
-    erase_where(result.record_bands, drop);
-    erase_where(result.origins, drop);
-    std::erase_if(result.near_misses,
-                  [&is_dropped](const NearMiss& near) { return is_dropped(near.origin); });
-}
-
 }  // namespace
 
 DuplicateFolding find_duplicate_logs(std::span<const SourceFile> files_read) {
@@ -192,14 +158,4 @@ DuplicateFolding find_duplicate_logs(std::span<const SourceFile> files_read) {
     std::sort(duplicates.begin(), duplicates.end(),
               [](const DuplicateLog& a, const DuplicateLog& b) { return a.file < b.file; });
     return folding;
-}
-
-void fold_duplicate_logs(FolderScan& scan) {
-    DuplicateFolding folding = find_duplicate_logs(scan.files);
-    if (!folding.dropped.empty()) {
-        for (ScanResult& result : scan.results) {
-            drop_records_of(result, folding);
-        }
-    }
-    scan.duplicates = std::move(folding.duplicates);
 }

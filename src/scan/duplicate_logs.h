@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "scan/scan.h"
+#include "scan/scan_result.h"
 
 // The logs handed in twice in a folder, and which of their records are read.
 struct DuplicateFolding {
@@ -25,7 +25,3 @@ struct DuplicateFolding {
 // nothing (its QSOs were made once). Of copies that differ, each serial the station sent is read
 // from one copy only, as DuplicateLog says.
 [[nodiscard]] DuplicateFolding find_duplicate_logs(std::span<const SourceFile> files);
-
-// Lists the logs handed in twice in `duplicates` and removes the records and near misses that
-// find_duplicate_logs does not read from every result.
-void fold_duplicate_logs(FolderScan& scan);

@@ -10,7 +10,6 @@
 #include "scan/call_fields.h"
 #include "scan/call_finder.h"
 #include "scan/call_index.h"
-#include "scan/duplicate_logs.h"
 #include "scan/log_walk.h"
 
 namespace fs = std::filesystem;
@@ -90,19 +89,12 @@ std::string_view mirrored_mode(std::string_view mode) {
     return mode;
 }
 
-// What reading one file gave, when files are read side by side: the file itself, its own last
-// header values, and what it gave every call, in one result, each record and near miss marked
-// with the call it belongs to.
+// What reading one file gave, when files are read side by side: the file itself and its own last
+// header values.
 struct FilePart {
     bool read = false;
     SourceFile file;
     SourceHeader header;
-};
-
-// What one worker found, call by call. A worker takes its files in rising listing order, so each
-// of its lists is in that order. Aligned apart from the other workers' finds.
-struct alignas(64) WorkerFinds {
-    std::vector<ScanResult> by_call;
 };
 
 // What one worker keeps from file to file, so that lines do not allocate. Aligned apart, so that
@@ -172,19 +164,14 @@ public:
     // Lines reach it upper-cased: the finder picks few.
     static constexpr RecordCase kCase = RecordCase::upper;
 
-    // Fills `named` and `near` with the calls the line names and is near; returns its worked
-    // call field.
-    std::string_view match(std::string_view upper_line, Scratch& scratch) {
-        std::vector<std::uint32_t>& named = scratch.named;
-        std::vector<std::uint32_t>& near = scratch.near;
+    // Fills `named` and `near` with the calls the line names and is near.
+    void match(std::string_view upper_line, Scratch& scratch) {
         if (names_call(upper_line, base_)) {
-            named.push_back(0);
+            scratch.named.push_back(0);
         }
-        const std::string_view worked = worked_call_field(upper_line);
-        if (near_sought_ && one_edit_apart(plain_call(worked), base_)) {
-            near.push_back(0);
+        if (near_sought_ && one_edit_apart(plain_call(worked_call_field(upper_line)), base_)) {
+            scratch.near.push_back(0);
         }
-        return worked;
     }
 
 private:
@@ -201,7 +188,7 @@ public:
     // call are upper-cased, and the line itself only once it is taken.
     static constexpr RecordCase kCase = RecordCase::as_written;
 
-    std::string_view match(std::string_view line, Scratch& scratch) {
+    void match(std::string_view line, Scratch& scratch) {
         std::vector<std::uint32_t>& named = scratch.named;
         std::vector<std::uint32_t>& near = scratch.near;
         const std::size_t before = named.size();
@@ -215,7 +202,6 @@ public:
                 named.end());
         }
         near.insert(near.end(), calls.near.begin(), calls.near.end());
-        return worked;
     }
 
 private:
@@ -223,13 +209,13 @@ private:
     WorkedCallMemo memo_;
 };
 
-// Reads one file's text: the lines `finder` picks, judged by `matcher`. Each record and near miss
-// goes to take_record(call, fields, context, origin) and take_near(call, fields, worked_field,
-// context, origin). Returns what the walk learnt of the file.
-template <typename Finder, typename Matcher, typename TakeRecord, typename TakeNear>
+// Reads one file's text: the lines `finder` picks, judged by `matcher`. A line that names a call or
+// is near one is kept once in `finds`, and filed under each such call: the call `only` names, or
+// else those the matcher gives. Returns what the walk learnt of the file.
+template <typename Finder, typename Matcher>
 SourceFile scan_text(std::string_view text, std::uint32_t entry, Finder& finder, Matcher& matcher,
-                     SourceHeader& header, Scratch& scratch, TakeRecord&& take_record,
-                     TakeNear&& take_near) {
+                     SourceHeader& header, Scratch& scratch, WorkerFinds& finds,
+                     std::optional<std::uint32_t> only) {
     return walk_log<Matcher::kCase>(
         text, finder, header, scratch.line,
         [&](std::string_view line, const RecordContext& context) {
@@ -238,7 +224,7 @@ SourceFile scan_text(std::string_view text, std::uint32_t entry, Finder& finder,
             }
             scratch.named.clear();
             scratch.near.clear();
-            std::string_view worked = matcher.match(line, scratch);
+            matcher.match(line, scratch);
             if (scratch.named.empty() && scratch.near.empty()) {
                 return;
             }
@@ -246,16 +232,15 @@ SourceFile scan_text(std::string_view text, std::uint32_t entry, Finder& finder,
                 scratch.upper.assign(line);
                 ascii_upper_in_place(scratch.upper);
                 line = scratch.upper;
-                worked = worked_call_field(line);
             }
-            const RecordOrigin origin{.file = entry, .line = context.line};
-            const RecordFields split(line);
-            const std::span<const std::string_view> fields = split.views();
+            const FoundLine found{.origin = {.file = entry, .line = context.line},
+                                  .text = finds.lines.keep(line),
+                                  .context = finds.context_of(context.header, context.band)};
             for (const std::uint32_t call : scratch.named) {
-                take_record(call, fields, context, origin);
+                finds.by_call[only.value_or(call)].records.push_back(found);
             }
             for (const std::uint32_t call : scratch.near) {
-                take_near(call, fields, worked, context, origin);
+                finds.by_call[only.value_or(call)].near_misses.push_back(found);
             }
         });
 }
@@ -289,51 +274,13 @@ void in_listing_order(const std::vector<std::size_t>& sizes, FileOf&& file_of, T
     }
 }
 
-// Puts what the workers found together, call by call side by side, in listing order, as one
-// reading in that order would have; a worker's lists for a call are let go once merged. The
-// header's tdate and pband are the last met in any file, pcall and pwwlo the last file's.
-void merge_finds(std::vector<WorkerFinds>& finds, std::vector<FilePart>& parts, FolderScan& scan) {
-    work_side_by_side(scan.results.size(), reading_workers(), [&](unsigned, std::size_t call) {
-        ScanResult& result = scan.results[call];
-        std::vector<std::size_t> records(finds.size());
-        std::vector<std::size_t> near(finds.size());
-        for (std::size_t w = 0; w < finds.size(); ++w) {
-            records[w] = finds[w].by_call[call].records.size();
-            near[w] = finds[w].by_call[call].near_misses.size();
-        }
-        const std::size_t count = std::accumulate(records.begin(), records.end(), std::size_t{0});
-        result.records.reserve(count);
-        result.logged_calls.reserve(count);
-        result.logged_locators.reserve(count);
-        result.record_bands.reserve(count);
-        result.origins.reserve(count);
-        result.near_misses.reserve(std::accumulate(near.begin(), near.end(), std::size_t{0}));
-        const auto found = [&finds, call](std::size_t w) -> ScanResult& {
-            return finds[w].by_call[call];
-        };
-        in_listing_order(
-            records, [&](std::size_t w, std::size_t r) { return found(w).origins[r].file; },
-            [&](std::size_t w, std::size_t r) {
-                ScanResult& from = found(w);
-                result.records.push_back(std::move(from.records[r]));
-                result.logged_calls.push_back(std::move(from.logged_calls[r]));
-                result.logged_locators.push_back(std::move(from.logged_locators[r]));
-                result.record_bands.push_back(std::move(from.record_bands[r]));
-                result.origins.push_back(from.origins[r]);
-            });
-        in_listing_order(
-            near, [&](std::size_t w, std::size_t n) { return found(w).near_misses[n].origin.file; },
-            [&](std::size_t w, std::size_t n) {
-                result.near_misses.push_back(std::move(found(w).near_misses[n]));
-            });
-        for (std::size_t w = 0; w < finds.size(); ++w) {
-            found(w) = {};
-        }
-    });
+// Puts what the files' parts say of the folder together: the header's tdate and pband are the
+// last met in any file, pcall and pwwlo the last file's.
+SourceHeader merge_parts(std::vector<FilePart>& parts, std::vector<SourceFile>& files) {
     SourceHeader header;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         FilePart& part = parts[i];
-        scan.files[i] = std::move(part.file);
+        files[i] = std::move(part.file);
         if (!part.read) {
             continue;
         }
@@ -345,9 +292,7 @@ void merge_finds(std::vector<WorkerFinds>& finds, std::vector<FilePart>& parts, 
         header.pcall = std::move(part.header.pcall);
         header.pwwlo = std::move(part.header.pwwlo);
     }
-    for (ScanResult& result : scan.results) {
-        result.header = header;
-    }
+    return header;
 }
 
 }  // namespace
@@ -364,7 +309,7 @@ QsoRecord mirror_qso(std::span<const std::string_view> fields, const SourceHeade
 FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> calls,
                        const ProgressSink& progress, std::stop_token stop) {
     FolderScan scan;
-    scan.results.resize(calls.size());
+    scan.calls_ = calls.size();
     if (std::all_of(calls.begin(), calls.end(),
                     [](const MissingCall& call) { return call.base.empty(); })) {
         return scan;
@@ -373,50 +318,36 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
     const auto entries = static_cast<std::uint32_t>(listing.entries.size());
     scan.files.resize(entries);
     std::vector<FileProblem> unreadable;
+    const unsigned workers = calls.size() == 1 ? 1 : reading_workers();
+    scan.finds_.resize(workers);
+    for (WorkerFinds& of_worker : scan.finds_) {
+        of_worker.by_call.resize(calls.size());
+    }
     if (calls.size() == 1) {
-        // In listing order, straight into the one result.
+        // In listing order, by one worker.
         CallFinder finder(calls.front().base);
         OneCall matcher(calls.front());
         Scratch scratch;
-        ScanResult& result = scan.results.front();
         unreadable = read_listed_files(
             listing, 1,
             [&](unsigned, std::uint32_t entry, std::string_view text) {
-                scan.files[entry] = scan_text(
-                    text, entry, finder, matcher, result.header, scratch,
-                    [&result](std::uint32_t, const auto&... taken) {
-                        take_record(result, taken...);
-                    },
-                    [&result](std::uint32_t, const auto&... taken) {
-                        take_near_miss(result, taken...);
-                    });
+                scan.files[entry] = scan_text(text, entry, finder, matcher, scan.header_, scratch,
+                                              scan.finds_.front(), 0);
             },
             progress, stop);
     } else {
-        const unsigned workers = reading_workers();
         std::vector<Scratch> scratches(workers);
         std::vector<FilePart> parts(entries);
-        std::vector<WorkerFinds> finds(workers);
-        for (WorkerFinds& of_worker : finds) {
-            of_worker.by_call.resize(calls.size());
-        }
-        // Reads a file, each record and near miss going to its call's list of the worker: the
-        // call `only` names, or else the one the matcher gives.
-        const auto read_part = [&parts, &finds](std::string_view text, std::uint32_t entry,
-                                                unsigned worker, auto& finder, auto& matcher,
-                                                Scratch& scratch,
-                                                std::optional<std::uint32_t> only) {
+        // Reads a file, each line it takes filed under the call `only` names, or else those the
+        // matcher gives.
+        const auto read_part = [&parts, &scan](std::string_view text, std::uint32_t entry,
+                                               unsigned worker, auto& finder, auto& matcher,
+                                               Scratch& scratch,
+                                               std::optional<std::uint32_t> only) {
             FilePart& part = parts[entry];
             part.read = true;
-            std::vector<ScanResult>& by_call = finds[worker].by_call;
-            return scan_text(
-                text, entry, finder, matcher, part.header, scratch,
-                [&by_call, only](std::uint32_t call, const auto&... taken) {
-                    take_record(by_call[only.value_or(call)], taken...);
-                },
-                [&by_call, only](std::uint32_t call, const auto&... taken) {
-                    take_near_miss(by_call[only.value_or(call)], taken...);
-                });
+            return scan_text(text, entry, finder, matcher, part.header, scratch,
+                             scan.finds_[worker], only);
         };
         if (calls.size() <= kCallsSoughtOneByOne) {
             // A few calls: each with the search that skips what cannot name it, as if alone.
@@ -453,15 +384,73 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
                 },
                 progress, stop);
         }
-        merge_finds(finds, parts, scan);
+        scan.header_ = merge_parts(parts, scan.files);
     }
     for (std::uint32_t entry = 0; entry < entries; ++entry) {
         scan.files[entry].path = listing.entries[entry].path;
     }
     scan.unreadable = listing.problems;
     move_append(scan.unreadable, unreadable);
-    fold_duplicate_logs(scan);
+    scan.folding_ = find_duplicate_logs(scan.files);
+    scan.duplicates = std::move(scan.folding_.duplicates);
     return scan;
+}
+
+ScanResult FolderScan::take_result(std::size_t index) {
+    ScanResult result;
+    result.header = header_;
+    if (finds_.empty()) {
+        return result;
+    }
+    const auto found = [this, index](std::size_t w) -> FoundForCall& {
+        return finds_[w].by_call[index];
+    };
+    std::vector<std::size_t> records(finds_.size());
+    std::vector<std::size_t> near(finds_.size());
+    for (std::size_t w = 0; w < finds_.size(); ++w) {
+        records[w] = found(w).records.size();
+        near[w] = found(w).near_misses.size();
+    }
+    const std::size_t count = std::accumulate(records.begin(), records.end(), std::size_t{0});
+    result.records.reserve(count);
+    result.logged_calls.reserve(count);
+    result.logged_locators.reserve(count);
+    result.record_bands.reserve(count);
+    result.origins.reserve(count);
+    result.near_misses.reserve(std::accumulate(near.begin(), near.end(), std::size_t{0}));
+    // Each line's fields, split again, and what it was mirrored with; nothing for a line of a log
+    // handed in twice that is not read.
+    const auto take = [this](std::size_t w, const FoundLine& line, auto&& take_line) {
+        if (!folding_.dropped.empty() && folding_.drops(line.origin.file, line.origin.line)) {
+            return;
+        }
+        const LineContext& context = finds_[w].contexts[line.context];
+        const RecordFields split(line.text);
+        take_line(split.views(),
+                  RecordContext{.header = context.header,
+                                .band = context.band,
+                                .line = line.origin.line},
+                  line.origin);
+    };
+    in_listing_order(
+        records, [&](std::size_t w, std::size_t r) { return found(w).records[r].origin.file; },
+        [&](std::size_t w, std::size_t r) {
+            take(w, found(w).records[r], [&result](const auto&... taken) {
+                take_record(result, taken...);
+            });
+        });
+    in_listing_order(
+        near, [&](std::size_t w, std::size_t n) { return found(w).near_misses[n].origin.file; },
+        [&](std::size_t w, std::size_t n) {
+            const FoundLine& line = found(w).near_misses[n];
+            take(w, line, [&](const auto& fields, const auto& context, const auto& origin) {
+                take_near_miss(result, fields, worked_call_field(line.text), context, origin);
+            });
+        });
+    for (std::size_t w = 0; w < finds_.size(); ++w) {
+        found(w) = {};
+    }
+    return result;
 }
 
 std::vector<fs::path> not_logs_of(std::span<const SourceFile> files) {
@@ -476,5 +465,5 @@ std::vector<fs::path> not_logs_of(std::span<const SourceFile> files) {
 
 ScanResult scan_logs(const fs::path& folder, const MissingCall& call,
                      const ProgressSink& progress) {
-    return std::move(scan_folder(folder, std::span(&call, 1), progress).results.front());
+    return scan_folder(folder, std::span(&call, 1), progress).take_result(0);
 }

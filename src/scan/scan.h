@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <stop_token>
@@ -10,6 +12,8 @@
 #include "files/folder_reader.h"
 #include "logformat/call_sign.h"
 #include "logformat/qso_record.h"
+#include "scan/duplicate_logs.h"
+#include "scan/found_lines.h"
 #include "scan/scan_result.h"
 
 // The missing station's view of a counterpart's record: reports and numbers swapped, the
@@ -19,6 +23,34 @@
                                    const SourceHeader& header);
 [[nodiscard]] QsoRecord mirror_qso(const std::vector<std::string>& fields,
                                    const SourceHeader& header);
+
+// What a scan found in the folder, for every call it looked for at once. A call's records and
+// near misses are made from the lines taken for it only when its result is taken, so that those
+// of a whole contest's calls need not lie in memory at once.
+class FolderScan {
+public:
+    std::vector<SourceFile> files;         // every entry but folders, in listing order
+    std::vector<FileProblem> unreadable;   // the folder or files that could not be read
+    std::vector<DuplicateLog> duplicates;  // logs handed in twice; identical copies read once
+
+    // The calls asked for.
+    [[nodiscard]] std::size_t calls() const { return calls_; }
+
+    // What the scan found for call `index`, in listing order, as one reading in that order would
+    // have found it. Each call's result is taken once: its lines are let go. Results of different
+    // calls may be taken side by side.
+    [[nodiscard]] ScanResult take_result(std::size_t index);
+
+private:
+    friend FolderScan scan_folder(const std::filesystem::path& folder,
+                                  std::span<const MissingCall> calls, const ProgressSink& progress,
+                                  std::stop_token stop);
+
+    std::size_t calls_ = 0;
+    std::vector<WorkerFinds> finds_;  // by worker
+    SourceHeader header_;             // as it stands at the end of the scan
+    DuplicateFolding folding_;        // its duplicates moved into `duplicates`
+};
 
 // Reads every file directly inside `folder` once, in listing order, and for each call mirrors
 // every record that names it as a field, plainly or with "/P". A record met before its file's

@@ -85,11 +85,3 @@ struct ScanResult {
     std::vector<NearMiss> near_misses;         // records whose worked call is one edit from it
     SourceHeader header;                       // as it stands at the end of the scan
 };
-
-// What a scan found in the folder, for every call it looked for at once.
-struct FolderScan {
-    std::vector<SourceFile> files;         // every entry but folders, in listing order
-    std::vector<FileProblem> unreadable;   // the folder or files that could not be read
-    std::vector<DuplicateLog> duplicates;  // logs handed in twice; identical copies read once
-    std::vector<ScanResult> results;       // one for each call asked for, in that order
-};

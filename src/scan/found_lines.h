@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scan/scan_result.h"
+
+// The record lines a scan took, kept as read until a call's result is made from them: a line is
+// a third of the size of its mirrored record and the near misses it gives, and one line serves
+// every call it names or is near.
+
+// Lines copied into blocks that never move, so that a view of one stays valid while more are kept.
+class LineStore {
+public:
+    [[nodiscard]] std::string_view keep(std::string_view line);
+
+private:
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0;      // in the last block
+    std::size_t capacity_ = 0;  // of the last block
+};
+
+// What a record is mirrored with besides its own fields: its file's call and locator so far
+// (pcall, pwwlo), and the band its file named so far.
+struct LineContext {
+    SourceHeader header;
+    std::string band;
+};
+
+// A record line taken for a call: where it stands, its text upper-cased, and its context among
+// those of the worker that read it.
+struct FoundLine {
+    RecordOrigin origin;
+    std::string_view text;
+    std::uint32_t context = 0;
+};
+
+// The lines one worker took for one call, each list in the order the worker read them.
+struct FoundForCall {
+    std::vector<FoundLine> records;
+    std::vector<FoundLine> near_misses;
+};
+
+// What one worker took: its lines, their contexts and, call by call, what it took them for.
+// Aligned apart from the other workers' finds.
+struct alignas(64) WorkerFinds {
+    LineStore lines;
+    std::vector<LineContext> contexts;
+    std::vector<FoundForCall> by_call;
+
+    // The place of a context among `contexts`: the last one when the record's is the same, as it
+    // is for every record of a file but the first.
+    std::uint32_t context_of(const SourceHeader& header, std::string_view band);
+};
