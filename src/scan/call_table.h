@@ -66,24 +66,39 @@ private:
     };
 
     // Eight bytes at a time, each word mixed in by a multiply, so that the low bits the table
-    // uses depend on every byte: a call is hashed in one or two steps.
+    // uses depend on every byte: a call is hashed in one or two steps. The last bytes are read
+    // with loads of a fixed size, overlapping the bytes before them: copying a few bytes into a
+    // word and reading it back makes the processor wait for the copy.
     static std::uint64_t hash(std::string_view key) {
         constexpr std::uint64_t kMix = 0xbf58476d1ce4e5b9ULL;
-        std::uint64_t h = 0xcbf29ce484222325ULL ^ key.size();
-        std::size_t pos = 0;
-        for (; pos + sizeof(std::uint64_t) <= key.size(); pos += sizeof(std::uint64_t)) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, key.data() + pos, sizeof word);
-            h = (h ^ word) * kMix;
-            h ^= h >> 31;
-        }
-        if (pos < key.size()) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, key.data() + pos, key.size() - pos);
-            h = (h ^ word) * kMix;
+        const char* const bytes = key.data();
+        const std::size_t size = key.size();
+        std::uint64_t h = 0xcbf29ce484222325ULL ^ size;
+        const auto mix = [&h](std::uint64_t word) { h = (h ^ word) * kMix; };
+        if (size >= sizeof(std::uint64_t)) {
+            std::size_t pos = 0;
+            for (; pos + sizeof(std::uint64_t) < size; pos += sizeof(std::uint64_t)) {
+                mix(load<std::uint64_t>(bytes + pos));
+                h ^= h >> 31;
+            }
+            mix(load<std::uint64_t>(bytes + size - sizeof(std::uint64_t)));
+        } else if (size >= sizeof(std::uint32_t)) {
+            mix(load<std::uint32_t>(bytes) |
+                std::uint64_t{load<std::uint32_t>(bytes + size - sizeof(std::uint32_t))} << 32);
+        } else if (size > 0) {
+            mix(std::uint64_t{static_cast<unsigned char>(bytes[0])} << 16 |
+                std::uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 |
+                static_cast<unsigned char>(bytes[size - 1]));
         }
         h = (h ^ (h >> 29)) * kMix >> 16;
         return h != 0 ? h : 1;
+    }
+
+    template <typename Word>
+    static Word load(const char* bytes) {
+        Word word = 0;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
     }
 
     [[nodiscard]] std::size_t mask() const { return slots_.size() - 1; }

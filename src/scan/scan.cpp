@@ -418,6 +418,16 @@ ScanResult FolderScan::take_result(std::size_t index) {
     result.record_bands.reserve(count);
     result.origins.reserve(count);
     result.near_misses.reserve(std::accumulate(near.begin(), near.end(), std::size_t{0}));
+    // The lines lie wherever their workers kept them: asking for all of them at once lets the memory
+    // fetch many side by side, where reading them one by one would wait for each.
+    for (const WorkerFinds& of_worker : finds_) {
+        for (const auto* lines : {&of_worker.by_call[index].records, &of_worker.by_call[index].near_misses}) {
+            for (const FoundLine& line : *lines) {
+                __builtin_prefetch(line.text.data());
+                __builtin_prefetch(line.text.data() + line.text.size() - 1);
+            }
+        }
+    }
     // Each line's fields, split again, and what it was mirrored with; nothing for a line of a log
     // handed in twice that is not read.
     const auto take = [this](std::size_t w, const FoundLine& line, auto&& take_line) {
