@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "scan/found_lines.h"
 #include "temp_folder.h"
 #include "unreadable_entry.h"
 
@@ -206,4 +207,25 @@ TEST_F(ScanLogs, EmptyCallReadsNothing) {
     const ScanResult result = scan(" /p ");
     EXPECT_TRUE(result.records.empty());
     EXPECT_TRUE(progress_.empty());
+}
+
+// The lines a scan keeps must stay whole while more are kept: several blocks' worth, and one line
+// longer than a block.
+TEST(LineStore, KeepsEveryLineWholeAsMoreAreKept) {
+    constexpr std::size_t kLines = 3000;
+    constexpr std::size_t kLineBytes = 1000;
+    constexpr std::size_t kLongLine = kLines / 2;
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < kLines; ++i) {
+        const std::size_t size = i == kLongLine ? 3 * kLines * kLineBytes / 2 : kLineBytes + i % 7;
+        lines.emplace_back(size, static_cast<char>('A' + i % 26));
+    }
+    LineStore store;
+    std::vector<std::string_view> kept;
+    for (const std::string& line : lines) {
+        kept.push_back(store.keep(line));
+    }
+    for (std::size_t i = 0; i < kLines; ++i) {
+        ASSERT_EQ(kept[i], lines[i]) << "line " << i;
+    }
 }

@@ -256,8 +256,8 @@ CallsOutcome rebuild_calls(std::span<const MissingCall> calls, const ProgressSin
     std::atomic<Clock::rep> audit_time{0};
     work_side_by_side(by_name.size(), kLogsWrittenSideBySide, [&](unsigned, std::size_t group) {
         for (const std::size_t i : by_name[group]) {
-            outcome.calls[i] = write_rebuilt_logs(calls[i], scan.take_result(i), scan, facts,
-                                                  options, audit_time);
+            outcome.calls[i] =
+                write_rebuilt_logs(calls[i], scan.take_result(i), scan, facts, options, audit_time);
         }
     });
     outcome.times.audit_and_writing = seconds_since(writing_start);

@@ -19,11 +19,9 @@ std::uint32_t WorkerFinds::context_of(const SourceHeader& header, std::string_vi
     if (contexts.empty() || contexts.back().band != band ||
         contexts.back().header.pcall != header.pcall ||
         contexts.back().header.pwwlo != header.pwwlo) {
-        contexts.push_back({.header = {.tdate = {},
-                                       .pcall = header.pcall,
-                                       .pband = {},
-                                       .pwwlo = header.pwwlo},
-                            .band = std::string(band)});
+        contexts.push_back(
+            {.header = {.tdate = {}, .pcall = header.pcall, .pband = {}, .pwwlo = header.pwwlo},
+             .band = std::string(band)});
     }
     return static_cast<std::uint32_t>(contexts.size() - 1);
 }

@@ -245,6 +245,16 @@ SourceFile scan_text(std::string_view text, std::uint32_t entry, Finder& finder,
         });
 }
 
+// Asks the memory for a short text, first and last byte, without waiting for it.
+void ask_for(std::string_view text) {
+#if defined(__GNUC__)
+    if (!text.empty()) {
+        __builtin_prefetch(text.data());
+        __builtin_prefetch(&text.back());
+    }
+#endif
+}
+
 template <typename T>
 void move_append(std::vector<T>& to, std::vector<T>& from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
@@ -418,13 +428,13 @@ ScanResult FolderScan::take_result(std::size_t index) {
     result.record_bands.reserve(count);
     result.origins.reserve(count);
     result.near_misses.reserve(std::accumulate(near.begin(), near.end(), std::size_t{0}));
-    // The lines lie wherever their workers kept them: asking for all of them at once lets the memory
-    // fetch many side by side, where reading them one by one would wait for each.
+    // The lines lie wherever their workers kept them: asking for all of them at once lets the
+    // memory fetch many side by side, where reading them one by one would wait for each.
     for (const WorkerFinds& of_worker : finds_) {
-        for (const auto* lines : {&of_worker.by_call[index].records, &of_worker.by_call[index].near_misses}) {
+        for (const auto* lines :
+             {&of_worker.by_call[index].records, &of_worker.by_call[index].near_misses}) {
             for (const FoundLine& line : *lines) {
-                __builtin_prefetch(line.text.data());
-                __builtin_prefetch(line.text.data() + line.text.size() - 1);
+                ask_for(line.text);
             }
         }
     }
@@ -436,18 +446,16 @@ ScanResult FolderScan::take_result(std::size_t index) {
         }
         const LineContext& context = finds_[w].contexts[line.context];
         const RecordFields split(line.text);
-        take_line(split.views(),
-                  RecordContext{.header = context.header,
-                                .band = context.band,
-                                .line = line.origin.line},
-                  line.origin);
+        take_line(
+            split.views(),
+            RecordContext{.header = context.header, .band = context.band, .line = line.origin.line},
+            line.origin);
     };
     in_listing_order(
         records, [&](std::size_t w, std::size_t r) { return found(w).records[r].origin.file; },
         [&](std::size_t w, std::size_t r) {
-            take(w, found(w).records[r], [&result](const auto&... taken) {
-                take_record(result, taken...);
-            });
+            take(w, found(w).records[r],
+                 [&result](const auto&... taken) { take_record(result, taken...); });
         });
     in_listing_order(
         near, [&](std::size_t w, std::size_t n) { return found(w).near_misses[n].origin.file; },
