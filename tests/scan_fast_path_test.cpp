@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "contest.h"
 #include "logformat/text.h"
@@ -39,6 +40,8 @@ ScanResult reference_scan(const fs::path& folder, const MissingCall& call) {
     if (call.base.empty()) {
         return result;
     }
+    // The call of each log, as its last "PCALL=" gives it: no near miss names one of them.
+    std::set<std::string, std::less<>> stations;
     std::uint32_t file = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.is_directory()) {
@@ -115,7 +118,23 @@ ScanResult reference_scan(const fs::path& folder, const MissingCall& call) {
                      .band = file_band.value_or("")});
             }
         });
+        if (header.pcall) {
+            std::string_view station = trim_blanks(*header.pcall);
+            if (station.ends_with("/P")) {
+                station.remove_suffix(2);
+            }
+            if (!station.empty()) {
+                stations.emplace(station);
+            }
+        }
     }
+    std::erase_if(result.near_misses, [&stations](const NearMiss& near) {
+        std::string_view logged = near.logged_call;
+        if (logged.ends_with("/P")) {
+            logged.remove_suffix(2);
+        }
+        return stations.contains(logged);
+    });
     return result;
 }
 
@@ -139,19 +158,21 @@ void expect_same_scan(const fs::path& folder, std::string_view entered) {
 }
 
 // One scan for many calls finds for each what a scan for it alone finds: a few calls, each sought
-// on its own, and then with calls enough added that every record line is read and looked up.
+// on its own, and then with calls enough added that every record line is read and looked up, told
+// beforehand which stations handed in a log, as the committee's batch tells it.
 void expect_one_scan_serves_many(const fs::path& folder, const std::vector<std::string>& entered) {
     std::vector<MissingCall> calls;
     for (const std::string& call : entered) {
         calls.push_back(normalize_missing_call(call));
     }
+    const std::vector<std::string> stations = scan_folder(folder, calls, {}).stations_with_logs;
     for (const bool every_line : {false, true}) {
         SCOPED_TRACE(every_line ? "every line read" : "each call sought");
         std::vector<MissingCall> asked = calls;
         for (char filler = 'A'; every_line && filler <= 'J'; ++filler) {
             asked.push_back(normalize_missing_call(std::string("QQ0Q") + filler));
         }
-        FolderScan together = scan_folder(folder, asked, {});
+        FolderScan together = scan_folder(folder, asked, {}, {}, stations);
         ASSERT_EQ(together.calls(), asked.size());
         for (std::size_t i = 0; i < calls.size(); ++i) {
             SCOPED_TRACE(entered[i]);

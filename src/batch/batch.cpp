@@ -52,6 +52,14 @@ BatchOutcome run_batch(const BatchOptions& options, const ProgressSink& progress
     for (const std::string& call : outcome.calls) {
         calls.push_back(normalize_missing_call(call));
     }
-    outcome.rebuilt = rebuild_calls(calls, half_of(progress, 50), options.run);
+    // The census knows who handed in a log: the rebuild need not keep what only comes near them.
+    std::vector<std::string> stations_with_logs;
+    for (const StationLog& log : census.logs) {
+        if (stations_with_logs.empty() || stations_with_logs.back() != log.station) {
+            stations_with_logs.push_back(log.station);
+        }
+    }
+    outcome.rebuilt =
+        rebuild_calls(calls, half_of(progress, 50), options.run, {}, stations_with_logs);
     return outcome;
 }

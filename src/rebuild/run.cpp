@@ -141,7 +141,6 @@ std::vector<BandLog> split_by_band(ScanResult scan) {
 // What the logs of every call found in one reading of the folder are audited against.
 struct FolderFacts {
     std::vector<std::string> file_names;          // by entry, as RecordOrigin::file counts
-    std::vector<std::string> stations_with_logs;  // the stations of the folder's logs, sorted
     std::vector<std::uint32_t> files_by_station;  // the entries with a station, by station
 };
 
@@ -157,7 +156,6 @@ FolderFacts facts_of(const FolderScan& scan) {
         const std::u8string name = file.path.filename().u8string();
         facts.file_names.emplace_back(name.begin(), name.end());
         if (!file.station.empty()) {
-            facts.stations_with_logs.push_back(file.station);
             facts.files_by_station.push_back(
                 static_cast<std::uint32_t>(facts.file_names.size() - 1));
         }
@@ -166,10 +164,6 @@ FolderFacts facts_of(const FolderScan& scan) {
     std::stable_sort(
         facts.files_by_station.begin(), facts.files_by_station.end(),
         [&station](std::uint32_t a, std::uint32_t b) { return station(a) < station(b); });
-    std::sort(facts.stations_with_logs.begin(), facts.stations_with_logs.end());
-    facts.stations_with_logs.erase(
-        std::unique(facts.stations_with_logs.begin(), facts.stations_with_logs.end()),
-        facts.stations_with_logs.end());
     return facts;
 }
 
@@ -182,7 +176,7 @@ LogAudit audit_band_log(const ScanResult& scan, const FolderScan& folder,
                       .near_misses = scan.near_misses,
                       .duplicates = folder.duplicates,
                       .file_names = facts.file_names,
-                      .stations_with_logs = facts.stations_with_logs,
+                      .stations_with_logs = folder.stations_with_logs,
                       .header_locator = header_locator});
 }
 
@@ -225,9 +219,10 @@ RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const F
 }  // namespace
 
 CallsOutcome rebuild_calls(std::span<const MissingCall> calls, const ProgressSink& progress,
-                           const RunOptions& options, std::stop_token stop) {
+                           const RunOptions& options, std::stop_token stop,
+                           std::span<const std::string> stations_with_logs) {
     const Clock::time_point scan_start = Clock::now();
-    FolderScan scan = scan_folder(options.logs_folder, calls, progress, stop);
+    FolderScan scan = scan_folder(options.logs_folder, calls, progress, stop, stations_with_logs);
     CallsOutcome outcome;
     outcome.times.scan = seconds_since(scan_start);
     if (stop.stop_requested()) {
@@ -264,7 +259,7 @@ CallsOutcome rebuild_calls(std::span<const MissingCall> calls, const ProgressSin
     outcome.times.audit = std::chrono::duration<double>(Clock::duration(audit_time.load())).count();
     outcome.not_logs = not_logs_of(scan.files);
     outcome.unreadable = std::move(scan.unreadable);
-    outcome.stations_with_logs = std::move(facts.stations_with_logs);
+    outcome.stations_with_logs = std::move(scan.stations_with_logs);
     return outcome;
 }
 

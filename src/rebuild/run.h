@@ -68,7 +68,8 @@ struct CallsOutcome {
 };
 
 // Rebuilds the log of each call as run_rebuild would, from one reading of the folder whatever the
-// number of calls. Calls must not have an empty base.
+// number of calls. Calls must not have an empty base. `stations_with_logs`: see scan_folder.
 [[nodiscard]] CallsOutcome rebuild_calls(std::span<const MissingCall> calls,
                                          const ProgressSink& progress, const RunOptions& options,
-                                         std::stop_token stop = {});
+                                         std::stop_token stop = {},
+                                         std::span<const std::string> stations_with_logs = {});

@@ -12,7 +12,9 @@ constexpr std::size_t kLongestIndexed = 63;  // lengths_ holds 64 bits
 
 }  // namespace
 
-CallIndex::CallIndex(std::span<const MissingCall> calls) {
+CallIndex::CallIndex(std::span<const MissingCall> calls,
+                     std::span<const std::string> stations_with_logs)
+    : stations_with_logs_(stations_with_logs) {
     for (const MissingCall& call : calls) {
         const auto index = static_cast<std::uint32_t>(bases_.size());
         bases_.push_back(call.base);
@@ -91,7 +93,8 @@ bool CallIndex::may_be_near(std::string_view plain) const {
     const std::size_t length = std::min(plain.size(), kLongestIndexed);
     return plain.size() >= 2 && ((near_lengths_ >> length) & 1) != 0 &&
            (near_leading_[static_cast<unsigned char>(plain[0])] ||
-            near_leading_[static_cast<unsigned char>(plain[1])]);
+            near_leading_[static_cast<unsigned char>(plain[1])]) &&
+           !std::binary_search(stations_with_logs_.begin(), stations_with_logs_.end(), plain);
 }
 
 std::vector<std::uint32_t> CallIndex::near_to(std::string_view plain) const {

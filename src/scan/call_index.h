@@ -14,7 +14,10 @@
 // contest's missing stations in one reading: the same rules as for one call (call_fields.h).
 class CallIndex {
 public:
-    explicit CallIndex(std::span<const MissingCall> calls);
+    // `stations_with_logs`, sorted, are calls known to have handed in a log: a field that names
+    // one is a station of its own, never a near miss of a call sought.
+    explicit CallIndex(std::span<const MissingCall> calls,
+                       std::span<const std::string> stations_with_logs = {});
 
     // Appends to `named` the index of each call that a field of the line, as written, other than
     // its worked-call field names, letters in either case, and returns the worked-call field
@@ -26,8 +29,8 @@ public:
     // Appends to `named` the index of each call that `field` names.
     void add_named(std::string_view field, std::vector<std::uint32_t>& named) const;
 
-    // False when `plain` cannot be one edit from any call of three or more characters: its length
-    // or its first two characters rule it out, without a look-up.
+    // False when `plain` cannot be one edit from any call of three or more characters, or names a
+    // station with a log: its length or its first two characters rule most out without a look-up.
     [[nodiscard]] bool may_be_near(std::string_view plain) const;
 
     // The indexes of the calls of three or more characters that `plain` is one edit from.
@@ -37,6 +40,7 @@ private:
     void add_base(std::string_view call, std::vector<std::uint32_t>& named) const;
 
     std::vector<std::string> bases_;
+    std::span<const std::string> stations_with_logs_;
     CallTable<std::vector<std::uint32_t>> by_base_;
     // Bit n of lengths_[c] is set when some call, or its "/P" form, is n bytes long and starts
     // with byte c in either case: most fields are ruled out by it without hashing.

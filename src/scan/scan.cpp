@@ -317,7 +317,8 @@ QsoRecord mirror_qso(std::span<const std::string_view> fields, const SourceHeade
 }
 
 FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> calls,
-                       const ProgressSink& progress, std::stop_token stop) {
+                       const ProgressSink& progress, std::stop_token stop,
+                       std::span<const std::string> stations_with_logs) {
     FolderScan scan;
     scan.calls_ = calls.size();
     if (std::all_of(calls.begin(), calls.end(),
@@ -383,7 +384,7 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
                 progress, stop);
         } else {
             // Many calls: every record line read once and its fields looked up.
-            const CallIndex index(calls);
+            const CallIndex index(calls, stations_with_logs);
             std::vector<ManyCalls> matchers(workers, ManyCalls(index));
             unreadable = read_listed_files(
                 listing, workers,
@@ -401,6 +402,15 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
     }
     scan.unreadable = listing.problems;
     move_append(scan.unreadable, unreadable);
+    for (const SourceFile& file : scan.files) {
+        if (!file.station.empty()) {
+            scan.stations_with_logs.push_back(file.station);
+        }
+    }
+    std::sort(scan.stations_with_logs.begin(), scan.stations_with_logs.end());
+    scan.stations_with_logs.erase(
+        std::unique(scan.stations_with_logs.begin(), scan.stations_with_logs.end()),
+        scan.stations_with_logs.end());
     scan.folding_ = find_duplicate_logs(scan.files);
     scan.duplicates = std::move(scan.folding_.duplicates);
     return scan;
@@ -461,8 +471,13 @@ ScanResult FolderScan::take_result(std::size_t index) {
         near, [&](std::size_t w, std::size_t n) { return found(w).near_misses[n].origin.file; },
         [&](std::size_t w, std::size_t n) {
             const FoundLine& line = found(w).near_misses[n];
+            const std::string_view worked = worked_call_field(line.text);
+            if (std::binary_search(stations_with_logs.begin(), stations_with_logs.end(),
+                                   plain_call(worked))) {
+                return;
+            }
             take(w, line, [&](const auto& fields, const auto& context, const auto& origin) {
-                take_near_miss(result, fields, worked_call_field(line.text), context, origin);
+                take_near_miss(result, fields, worked, context, origin);
             });
         });
     for (std::size_t w = 0; w < finds_.size(); ++w) {

@@ -32,19 +32,22 @@ public:
     std::vector<SourceFile> files;         // every entry but folders, in listing order
     std::vector<FileProblem> unreadable;   // the folder or files that could not be read
     std::vector<DuplicateLog> duplicates;  // logs handed in twice; identical copies read once
+    std::vector<std::string> stations_with_logs;  // the stations of `files`, sorted, each once
 
     // The calls asked for.
     [[nodiscard]] std::size_t calls() const { return calls_; }
 
     // What the scan found for call `index`, in listing order, as one reading in that order would
-    // have found it. Each call's result is taken once: its lines are let go. Results of different
-    // calls may be taken side by side.
+    // have found it, less the near misses whose call is a station with a log: a station of its
+    // own, no busted call. Each call's result is taken once: its lines are let go. Results of
+    // different calls may be taken side by side.
     [[nodiscard]] ScanResult take_result(std::size_t index);
 
 private:
     friend FolderScan scan_folder(const std::filesystem::path& folder,
                                   std::span<const MissingCall> calls, const ProgressSink& progress,
-                                  std::stop_token stop);
+                                  std::stop_token stop,
+                                  std::span<const std::string> stations_with_logs);
 
     std::size_t calls_ = 0;
     std::vector<WorkerFinds> finds_;  // by worker
@@ -58,10 +61,13 @@ private:
 // call of three or more characters are kept as near misses. A log handed in twice with the same
 // records is read once. Many calls are looked for with every core; one call with a search that
 // skips most of the text. A call with an empty base finds nothing. Once `stop` is requested no
-// further file is read, and what was found so far is returned.
+// further file is read, and what was found so far is returned. `stations_with_logs`, sorted, are
+// stations already known to have handed in a log (a census of the folder knows them): many calls
+// are then never kept as near misses of theirs.
 [[nodiscard]] FolderScan scan_folder(const std::filesystem::path& folder,
                                      std::span<const MissingCall> calls,
-                                     const ProgressSink& progress, std::stop_token stop = {});
+                                     const ProgressSink& progress, std::stop_token stop = {},
+                                     std::span<const std::string> stations_with_logs = {});
 
 // scan_folder for one call, without what it learnt of the folder.
 [[nodiscard]] ScanResult scan_logs(const std::filesystem::path& folder, const MissingCall& call,
