@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <numeric>
+#include <tuple>
 #include <utility>
 
 #include "logformat/band.h"
@@ -18,12 +21,12 @@ namespace {
 
 constexpr std::uint32_t kNoStation = std::numeric_limits<std::uint32_t>::max();
 
-// One worker's share of the reading: each band value (as written) and, under it, each call it
-// met, numbered; its own scratch line. Aligned apart, so that two workers never write to one
-// cache line.
+// One worker's share of the reading: each band (band_key) and, under it, each call it met,
+// numbered, with the number of files that named it; its own scratch line. Aligned apart, so that
+// two workers never write to one cache line.
 struct alignas(64) Tally {
     struct Band {
-        std::string value;
+        std::string key;
         CallTable<std::uint32_t> by_call;  // 1 + the number of a call
         // 1 + the number of the call of a worked-call field as written; kNoCall for none
         CallTable<std::uint32_t> by_field;
@@ -31,14 +34,12 @@ struct alignas(64) Tally {
     static constexpr std::uint32_t kNoCall = std::numeric_limits<std::uint32_t>::max();
 
     std::vector<Band> bands;
-    std::vector<std::pair<std::uint32_t, std::string>> keys;  // number: band place and call
+    std::vector<std::pair<std::string, std::size_t>> band_values;  // as written, and their place
+    std::vector<std::pair<std::uint32_t, std::string>> keys;       // number: band place and call
+    std::vector<std::uint32_t> files_naming;  // by number: the files whose records name it
+    std::vector<std::uint32_t> last_file;     // by number: 1 + the last file that named it
     std::string line;
     std::string worked;  // a worked-call field met for the first time, upper-cased
-    // The file being read: its keys, their lines and its band places, kept here until its end
-    // rather than in the lists by file, which lie side by side with the other workers' files.
-    std::vector<std::uint32_t> file_keys;
-    std::vector<std::uint32_t> file_lines;
-    std::vector<std::size_t> file_bands;
 
     // The number of the call of worked-call field `field`, as written, under the band at
     // `band_place`; kNoCall for a field that names none. A field is upper-cased and looked up by
@@ -54,14 +55,31 @@ struct alignas(64) Tally {
         return known == kNoCall ? kNoCall : known - 1;
     }
 
-    std::size_t place_of_band(std::string_view band) {
-        const auto found = std::find_if(bands.begin(), bands.end(),
-                                        [band](const Band& b) { return b.value == band; });
-        if (found != bands.end()) {
-            return static_cast<std::size_t>(found - bands.begin());
+    // The place of the band a "PBand=" value names: values that name one band share it.
+    std::size_t place_of_band(std::string_view value) {
+        const auto known = std::find_if(band_values.begin(), band_values.end(),
+                                        [value](const auto& met) { return met.first == value; });
+        if (known != band_values.end()) {
+            return known->second;
         }
-        bands.push_back({.value = std::string(band), .by_call = {}, .by_field = {}});
-        return bands.size() - 1;
+        std::string key = band_key(value);
+        auto place =
+            static_cast<std::size_t>(std::find_if(bands.begin(), bands.end(),
+                                                  [&key](const Band& b) { return b.key == key; }) -
+                                     bands.begin());
+        if (place == bands.size()) {
+            bands.push_back({.key = std::move(key), .by_call = {}, .by_field = {}});
+        }
+        band_values.emplace_back(std::string(value), place);
+        return place;
+    }
+
+    // Counts the file `entry` once for call number `key`.
+    void count(std::uint32_t key, std::uint32_t entry) {
+        if (last_file[key] != entry + 1) {
+            last_file[key] = entry + 1;
+            ++files_naming[key];
+        }
     }
 
 private:
@@ -69,76 +87,151 @@ private:
         std::uint32_t& number = bands[band_place].by_call[call];
         if (number == 0) {
             keys.emplace_back(static_cast<std::uint32_t>(band_place), call);
+            files_naming.push_back(0);
+            last_file.push_back(0);
             number = static_cast<std::uint32_t>(keys.size());
         }
         return number - 1;
     }
 };
 
-// Counts, for every call and band met, the distinct stations whose files logged it. `keys_of_file`
-// holds each file's keys, numbered by the worker that read it, and `lines_of_file` their lines. A
-// call that a rebuild would look for under another name (one written with blanks around it, say)
-// is no station: none of its records would be taken; nor is a record of a log handed in twice
-// that a rebuild does not read counted.
-std::vector<LoggedCall> count_stations(const std::vector<Tally>& tallies,
-                                       const std::vector<unsigned>& worker_of_file,
-                                       const std::vector<std::vector<std::uint32_t>>& keys_of_file,
-                                       const std::vector<std::vector<std::uint32_t>>& lines_of_file,
-                                       const std::vector<SourceFile>& files,
-                                       const DuplicateFolding& folding) {
-    // One numbering of calls and bands for all workers.
-    CallTable<std::uint32_t> numbers;
+// Walks one file's text as the census reads it: its lines as written, only the worked-call field
+// upper-cased, as a scan would see it. Calls on_key(key, line) for each record line after the
+// file's "PCALL=" whose worked-call field names a call, and puts in `bands` the place of each band
+// its records stand under, once. Returns what the walk learnt of the file.
+template <typename OnKey>
+SourceFile tally_file(std::string_view text, Tally& tally, std::vector<std::size_t>& bands,
+                      OnKey&& on_key) {
+    EveryRecordLine finder(text);
+    SourceHeader header;
+    bands.clear();
+    // A file names one band, seldom more: its place is looked up when it changes.
+    std::string band;
+    std::size_t band_place = tally.place_of_band(band);
+    return walk_log<RecordCase::as_written>(
+        text, finder, header, tally.line, [&](std::string_view line, const RecordContext& context) {
+            if (context.band != band || bands.empty()) {
+                band = context.band;
+                band_place = tally.place_of_band(band);
+                if (std::find(bands.begin(), bands.end(), band_place) == bands.end()) {
+                    bands.push_back(band_place);
+                }
+            }
+            if (!context.header.pcall) {
+                return;
+            }
+            const std::uint32_t key = tally.key_of_field(band_place, worked_call_field(line));
+            if (key != Tally::kNoCall) {
+                on_key(key, context.line);
+            }
+        });
+}
+
+// One numbering of calls and bands for all workers' keys: a call that a rebuild would look for
+// under another name (one written with blanks around it, say) is no station, none of its records
+// would be taken.
+class StationNumbers {
+public:
     std::vector<LoggedCall> logged;
-    std::vector<std::vector<std::uint32_t>> global_key(tallies.size());
-    for (std::size_t w = 0; w < tallies.size(); ++w) {
-        std::vector<std::string> band_keys;
-        for (const auto& band : tallies[w].bands) {
-            band_keys.push_back(band_key(band.value));
+
+    // The number of a worker's key, made when it is new; kNoStation for no station.
+    std::uint32_t number_of(const Tally& tally, std::uint32_t key) {
+        const auto& [band_place, call] = tally.keys[key];
+        if (normalize_missing_call(call).base != call) {
+            return kNoStation;
         }
-        for (const auto& [band_place, call] : tallies[w].keys) {
-            if (normalize_missing_call(call).base != call) {
-                global_key[w].push_back(kNoStation);
-                continue;
+        const std::string& band = tally.bands[band_place].key;
+        std::uint32_t& number = numbers_[call + '\n' + band];
+        if (number == 0) {
+            logged.push_back({.call = call, .band = band, .logs = 0});
+            number = static_cast<std::uint32_t>(logged.size());
+        }
+        return number - 1;
+    }
+
+private:
+    CallTable<std::uint32_t> numbers_;  // 1 + the place in `logged`
+};
+
+// The files whose stations may have counted twice in the reading, where each file counted once for
+// each call it names: each station's files that share a band, or that are copies of one log, in
+// groups of two or more.
+std::vector<std::vector<std::uint32_t>> shared_stations(
+    const std::vector<SourceFile>& files,
+    const std::vector<std::vector<std::string>>& bands_of_file,
+    const std::vector<DuplicateLog>& duplicates) {
+    std::vector<std::uint32_t> group(files.size());
+    std::iota(group.begin(), group.end(), 0);
+    const auto root = [&group](std::uint32_t file) {
+        while (group[file] != file) {
+            file = group[file] = group[group[file]];
+        }
+        return file;
+    };
+    const auto join = [&](std::uint32_t a, std::uint32_t b) { group[root(a)] = root(b); };
+    std::map<std::pair<std::string_view, std::string_view>, std::uint32_t> first_of_band;
+    for (std::uint32_t file = 0; file < files.size(); ++file) {
+        for (const std::string& band : bands_of_file[file]) {
+            const auto [first, added] =
+                first_of_band.try_emplace({files[file].station, band}, file);
+            if (!added) {
+                join(file, first->second);
             }
-            const std::string& band = band_keys[band_place];
-            std::uint32_t& number = numbers[call + '\n' + band];
-            if (number == 0) {
-                logged.push_back({.call = call, .band = band, .logs = 0});
-                number = static_cast<std::uint32_t>(logged.size());
-            }
-            global_key[w].push_back(number - 1);
         }
     }
-    // Files station by station, so that a station's two logs count once: each key remembers the
-    // last station it counted.
-    std::vector<std::uint32_t> by_station(files.size());
-    for (std::uint32_t i = 0; i < files.size(); ++i) {
-        by_station[i] = i;
+    for (const DuplicateLog& duplicate : duplicates) {
+        join(duplicate.file, duplicate.copy_of);
     }
-    std::sort(by_station.begin(), by_station.end(), [&files](std::uint32_t a, std::uint32_t b) {
-        return files[a].station < files[b].station;
-    });
-    std::vector<std::uint32_t> counted_for(logged.size(), 0);
-    std::uint32_t station = 0;
-    for (std::size_t i = 0; i < by_station.size(); ++i) {
-        const std::uint32_t file = by_station[i];
-        if (i == 0 || files[file].station != files[by_station[i - 1]].station) {
-            ++station;
-        }
-        for (std::size_t k = 0; k < keys_of_file[file].size(); ++k) {
-            const std::uint32_t global = global_key[worker_of_file[file]][keys_of_file[file][k]];
-            if (global == kNoStation || folding.drops(file, lines_of_file[file][k])) {
-                continue;
-            }
-            if (std::exchange(counted_for[global], station) != station) {
-                ++logged[global].logs;
-            }
+    std::map<std::uint32_t, std::vector<std::uint32_t>> members;
+    for (std::uint32_t file = 0; file < files.size(); ++file) {
+        members[root(file)].push_back(file);
+    }
+    std::vector<std::vector<std::uint32_t>> shared;
+    for (auto& [top, of_group] : members) {
+        if (of_group.size() >= 2) {
+            shared.push_back(std::move(of_group));
         }
     }
-    std::sort(logged.begin(), logged.end(), [](const LoggedCall& a, const LoggedCall& b) {
-        return std::tie(a.call, a.band) < std::tie(b.call, b.band);
-    });
-    return logged;
+    return shared;
+}
+
+// Counts a group of one station's files again, read anew, as one station: once for each call any
+// of them names in a record the rebuild reads, in place of once for each file that named it.
+void recount_station(const std::vector<std::uint32_t>& group, const std::vector<SourceFile>& files,
+                     const DuplicateFolding& folding, StationNumbers& numbers) {
+    Tally tally;
+    std::vector<std::size_t> bands;
+    std::string text;
+    std::vector<std::uint32_t> named_by_file;
+    std::vector<std::uint32_t> read;
+    for (const std::uint32_t file : group) {
+        if (read_whole_file(files[file].path, text)) {
+            continue;
+        }
+        named_by_file.clear();
+        (void)tally_file(text, tally, bands, [&](std::uint32_t key, std::uint32_t line) {
+            const std::uint32_t number = numbers.number_of(tally, key);
+            if (number == kNoStation) {
+                return;
+            }
+            named_by_file.push_back(number);
+            if (!folding.drops(file, line)) {
+                read.push_back(number);
+            }
+        });
+        std::sort(named_by_file.begin(), named_by_file.end());
+        named_by_file.erase(std::unique(named_by_file.begin(), named_by_file.end()),
+                            named_by_file.end());
+        for (const std::uint32_t number : named_by_file) {
+            std::size_t& logs = numbers.logged[number].logs;
+            logs -= std::min<std::size_t>(logs, 1);
+        }
+    }
+    std::sort(read.begin(), read.end());
+    read.erase(std::unique(read.begin(), read.end()), read.end());
+    for (const std::uint32_t number : read) {
+        ++numbers.logged[number].logs;
+    }
 }
 
 }  // namespace
@@ -147,71 +240,57 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
     const FolderListing listing = list_log_folder(folder);
     const unsigned workers = reading_workers();
     std::vector<Tally> tallies(workers);
+    std::vector<std::vector<std::size_t>> scratch_bands(workers);
     std::vector<SourceFile> files(listing.entries.size());
-    std::vector<unsigned> worker_of_file(files.size(), 0);
-    std::vector<std::vector<std::uint32_t>> keys_of_file(files.size());
-    std::vector<std::vector<std::uint32_t>> lines_of_file(files.size());
-    // The band places of each file's records, each once: a log spans the bands of its records.
-    std::vector<std::vector<std::size_t>> bands_of_file(files.size());
+    // The bands each file's records stand under, each once: a log spans the bands of its records.
+    std::vector<std::vector<std::string>> bands_of_file(files.size());
     std::vector<FileProblem> unreadable = read_listed_files(
         listing, workers,
         [&](unsigned worker, std::uint32_t entry, std::string_view text) {
-            EveryRecordLine finder(text);
-            SourceHeader header;
             Tally& tally = tallies[worker];
-            std::vector<std::uint32_t>& keys = tally.file_keys;
-            std::vector<std::uint32_t>& lines = tally.file_lines;
-            std::vector<std::size_t>& bands = tally.file_bands;
-            keys.clear();
-            lines.clear();
-            bands.clear();
-            // A file names one band, seldom more: its place is looked up when it changes.
-            std::string band;
-            std::size_t band_place = tally.place_of_band(band);
-            // Lines as written: only the worked-call field is upper-cased, as a scan would see it.
-            files[entry] = walk_log<RecordCase::as_written>(
-                text, finder, header, tally.line,
-                [&](std::string_view line, const RecordContext& context) {
-                    if (context.band != band || bands.empty()) {
-                        band = context.band;
-                        band_place = tally.place_of_band(band);
-                        if (std::find(bands.begin(), bands.end(), band_place) == bands.end()) {
-                            bands.push_back(band_place);
-                        }
-                    }
-                    if (!context.header.pcall) {
-                        return;
-                    }
-                    const std::uint32_t key =
-                        tally.key_of_field(band_place, worked_call_field(line));
-                    if (key != Tally::kNoCall) {
-                        keys.push_back(key);
-                        lines.push_back(context.line);
-                    }
-                });
-            keys_of_file[entry].assign(keys.begin(), keys.end());
-            lines_of_file[entry].assign(lines.begin(), lines.end());
-            bands_of_file[entry].assign(bands.begin(), bands.end());
-            worker_of_file[entry] = worker;
+            std::vector<std::size_t>& bands = scratch_bands[worker];
+            files[entry] = tally_file(
+                text, tally, bands,
+                [&tally, entry](std::uint32_t key, std::uint32_t) { tally.count(key, entry); });
+            for (const std::size_t place : bands) {
+                bands_of_file[entry].push_back(tally.bands[place].key);
+            }
         },
         progress);
-
     for (std::size_t i = 0; i < files.size(); ++i) {
         files[i].path = listing.entries[i].path;
     }
+
+    // Each file counted once for each call it names: a station's files count once more where
+    // they share a call, which only files of one band or copies of one log can.
+    StationNumbers numbers;
+    for (const Tally& tally : tallies) {
+        for (std::uint32_t key = 0; key < tally.keys.size(); ++key) {
+            const std::uint32_t number = numbers.number_of(tally, key);
+            if (number != kNoStation) {
+                numbers.logged[number].logs += tally.files_naming[key];
+            }
+        }
+    }
+    const DuplicateFolding folding = find_duplicate_logs(files);
+    for (const std::vector<std::uint32_t>& group :
+         shared_stations(files, bands_of_file, folding.duplicates)) {
+        recount_station(group, files, folding, numbers);
+    }
     Census census;
-    census.logged = count_stations(tallies, worker_of_file, keys_of_file, lines_of_file, files,
-                                   find_duplicate_logs(files));
+    census.logged = std::move(numbers.logged);
+    std::sort(census.logged.begin(), census.logged.end(),
+              [](const LoggedCall& a, const LoggedCall& b) {
+                  return std::tie(a.call, a.band) < std::tie(b.call, b.band);
+              });
     for (std::size_t i = 0; i < files.size(); ++i) {
         const SourceFile& file = files[i];
         if (!file.is_log || file.station.empty()) {
             continue;
         }
         census.logs.push_back({.station = file.station, .band = file.band});
-        for (const std::size_t band_place : bands_of_file[i]) {
-            census.logs.push_back(
-                {.station = file.station,
-                 .band = band_key(tallies[worker_of_file[i]].bands[band_place].value)});
+        for (const std::string& band : bands_of_file[i]) {
+            census.logs.push_back({.station = file.station, .band = band});
         }
     }
     std::sort(census.logs.begin(), census.logs.end());
