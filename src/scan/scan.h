@@ -58,12 +58,13 @@ private:
 // Reads every file directly inside `folder` once, in listing order, and for each call mirrors
 // every record that names it as a field, plainly or with "/P". A record met before its file's
 // "PCALL=" line is skipped: its station is unknown. Records whose worked call is one edit from a
-// call of three or more characters are kept as near misses. A log handed in twice with the same
+// call of three or more characters, and is no station with a log of its own, are its near misses
+// (FolderScan::take_result). A log handed in twice with the same
 // records is read once. Many calls are looked for with every core; one call with a search that
 // skips most of the text. A call with an empty base finds nothing. Once `stop` is requested no
 // further file is read, and what was found so far is returned. `stations_with_logs`, sorted, are
-// stations already known to have handed in a log (a census of the folder knows them): many calls
-// are then never kept as near misses of theirs.
+// stations already known to have handed in a log (a census of the folder knows them): the lines
+// that only come near one of them are then never kept.
 [[nodiscard]] FolderScan scan_folder(const std::filesystem::path& folder,
                                      std::span<const MissingCall> calls,
                                      const ProgressSink& progress, std::stop_token stop = {},

@@ -82,6 +82,6 @@ struct ScanResult {
     std::vector<std::string> logged_locators;  // locator field of the counterpart's line
     std::vector<std::string> record_bands;     // "PBand=" of the record's own file, "" if none yet
     std::vector<RecordOrigin> origins;         // the counterpart's file and line
-    std::vector<NearMiss> near_misses;         // records whose worked call is one edit from it
+    std::vector<NearMiss> near_misses;         // records one edit from it, no station with a log
     SourceHeader header;                       // as it stands at the end of the scan
 };
