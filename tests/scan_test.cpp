@@ -211,21 +211,24 @@ TEST_F(ScanLogs, EmptyCallReadsNothing) {
 
 // The lines a scan keeps must stay whole while more are kept: several blocks' worth, and one line
 // longer than a block.
-TEST(LineStore, KeepsEveryLineWholeAsMoreAreKept) {
-    constexpr std::size_t kLines = 3000;
+TEST(WorkerFinds, KeepsEveryLineWholeAsMoreAreKept) {
+    constexpr std::uint32_t kLines = 6000;
     constexpr std::size_t kLineBytes = 1000;
-    constexpr std::size_t kLongLine = kLines / 2;
+    constexpr std::uint32_t kLongLine = kLines / 2;
     std::vector<std::string> lines;
-    for (std::size_t i = 0; i < kLines; ++i) {
+    for (std::uint32_t i = 0; i < kLines; ++i) {
         const std::size_t size = i == kLongLine ? 3 * kLines * kLineBytes / 2 : kLineBytes + i % 7;
         lines.emplace_back(size, static_cast<char>('A' + i % 26));
     }
-    LineStore store;
-    std::vector<std::string_view> kept;
-    for (const std::string& line : lines) {
-        kept.push_back(store.keep(line));
+    WorkerFinds finds;
+    const SourceHeader header{.tdate = {}, .pcall = "DL1XYZ", .pband = {}, .pwwlo = {}};
+    std::vector<const FoundLine*> kept;
+    for (std::uint32_t i = 0; i < kLines; ++i) {
+        kept.push_back(finds.keep(lines[i], {.file = i / 100, .line = i}, header, "144 MHz"));
     }
-    for (std::size_t i = 0; i < kLines; ++i) {
-        ASSERT_EQ(kept[i], lines[i]) << "line " << i;
+    for (std::uint32_t i = 0; i < kLines; ++i) {
+        ASSERT_EQ(kept[i]->text, lines[i]) << "line " << i;
+        ASSERT_EQ(kept[i]->origin, (RecordOrigin{.file = i / 100, .line = i}));
     }
+    EXPECT_EQ(finds.contexts.size(), 1U);
 }

@@ -1,18 +1,53 @@
 #include "scan/found_lines.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
-std::string_view LineStore::keep(std::string_view line) {
-    if (blocks_.empty() || capacity_ - used_ < line.size()) {
-        capacity_ = std::max(kBlockSize, line.size());
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
-        used_ = 0;
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+void KeptMemory::FreeBlock::operator()(char* block) const {
+    std::free(block);
+}
+
+char* KeptMemory::new_block(std::size_t size) {
+#if defined(__linux__)
+    if (size == kBlockSize) {
+        if (void* block = std::aligned_alloc(kBlockSize, size)) {
+            (void)madvise(block, size, MADV_HUGEPAGE);
+            return static_cast<char*>(block);
+        }
     }
-    char* const kept = blocks_.back().get() + used_;
-    std::memcpy(kept, line.data(), line.size());
-    used_ += line.size();
-    return {kept, line.size()};
+#endif
+    if (void* block = std::malloc(size)) {
+        return static_cast<char*>(block);
+    }
+    throw std::bad_alloc();
+}
+
+void* KeptMemory::take(std::size_t size, std::size_t alignment) {
+    std::size_t start = (used_ + alignment - 1) / alignment * alignment;
+    if (blocks_.empty() || start > capacity_ || capacity_ - start < size) {
+        // A block from malloc is aligned for any object, which is enough for what is kept here.
+        capacity_ = std::max(kBlockSize, size);
+        blocks_.emplace_back(new_block(capacity_));
+        start = 0;
+    }
+    used_ = start + size;
+    return blocks_.back().get() + start;
+}
+
+const FoundLine* WorkerFinds::keep(std::string_view line, RecordOrigin origin,
+                                   const SourceHeader& header, std::string_view band) {
+    char* const text = static_cast<char*>(kept_.take(line.size(), 1));
+    std::memcpy(text, line.data(), line.size());
+    return new (kept_.take(sizeof(FoundLine), alignof(FoundLine)))
+        FoundLine{.origin = origin,
+                  .text = std::string_view(text, line.size()),
+                  .context = context_of(header, band)};
 }
 
 std::uint32_t WorkerFinds::context_of(const SourceHeader& header, std::string_view band) {

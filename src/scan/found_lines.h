@@ -13,15 +13,23 @@
 // a third of the size of its mirrored record and the near misses it gives, and one line serves
 // every call it names or is near.
 
-// Lines copied into blocks that never move, so that a view of one stays valid while more are kept.
-class LineStore {
+// Memory handed out in blocks that never move and are let go all at once, so that what was kept
+// stays where it is while more is kept. A block is a huge page of memory: where the system gives
+// such pages, its first touch costs one fault instead of 512.
+class KeptMemory {
 public:
-    [[nodiscard]] std::string_view keep(std::string_view line);
+    // `size` bytes aligned to `alignment` (at most 64).
+    [[nodiscard]] void* take(std::size_t size, std::size_t alignment);
 
 private:
-    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+    static constexpr std::size_t kBlockSize = std::size_t{2} << 20;
 
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    struct FreeBlock {
+        void operator()(char* block) const;
+    };
+    static char* new_block(std::size_t size);
+
+    std::vector<std::unique_ptr<char[], FreeBlock>> blocks_;
     std::size_t used_ = 0;      // in the last block
     std::size_t capacity_ = 0;  // of the last block
 };
@@ -43,18 +51,24 @@ struct FoundLine {
 
 // The lines one worker took for one call, each list in the order the worker read them.
 struct FoundForCall {
-    std::vector<FoundLine> records;
-    std::vector<FoundLine> near_misses;
+    std::vector<const FoundLine*> records;
+    std::vector<const FoundLine*> near_misses;
 };
 
 // What one worker took: its lines, their contexts and, call by call, what it took them for.
 // Aligned apart from the other workers' finds.
 struct alignas(64) WorkerFinds {
-    LineStore lines;
     std::vector<LineContext> contexts;
     std::vector<FoundForCall> by_call;
 
+    // Keeps a line read from `entry`, with its context, once for every call it serves.
+    const FoundLine* keep(std::string_view line, RecordOrigin origin, const SourceHeader& header,
+                          std::string_view band);
+
+private:
     // The place of a context among `contexts`: the last one when the record's is the same, as it
     // is for every record of a file but the first.
     std::uint32_t context_of(const SourceHeader& header, std::string_view band);
+
+    KeptMemory kept_;
 };

@@ -233,9 +233,8 @@ SourceFile scan_text(std::string_view text, std::uint32_t entry, Finder& finder,
                 ascii_upper_in_place(scratch.upper);
                 line = scratch.upper;
             }
-            const FoundLine found{.origin = {.file = entry, .line = context.line},
-                                  .text = finds.lines.keep(line),
-                                  .context = finds.context_of(context.header, context.band)};
+            const FoundLine* const found = finds.keep(line, {.file = entry, .line = context.line},
+                                                      context.header, context.band);
             for (const std::uint32_t call : scratch.named) {
                 finds.by_call[only.value_or(call)].records.push_back(found);
             }
@@ -443,8 +442,8 @@ ScanResult FolderScan::take_result(std::size_t index) {
     for (const WorkerFinds& of_worker : finds_) {
         for (const auto* lines :
              {&of_worker.by_call[index].records, &of_worker.by_call[index].near_misses}) {
-            for (const FoundLine& line : *lines) {
-                ask_for(line.text);
+            for (const FoundLine* line : *lines) {
+                ask_for(line->text);
             }
         }
     }
@@ -462,15 +461,15 @@ ScanResult FolderScan::take_result(std::size_t index) {
             line.origin);
     };
     in_listing_order(
-        records, [&](std::size_t w, std::size_t r) { return found(w).records[r].origin.file; },
+        records, [&](std::size_t w, std::size_t r) { return found(w).records[r]->origin.file; },
         [&](std::size_t w, std::size_t r) {
-            take(w, found(w).records[r],
+            take(w, *found(w).records[r],
                  [&result](const auto&... taken) { take_record(result, taken...); });
         });
     in_listing_order(
-        near, [&](std::size_t w, std::size_t n) { return found(w).near_misses[n].origin.file; },
+        near, [&](std::size_t w, std::size_t n) { return found(w).near_misses[n]->origin.file; },
         [&](std::size_t w, std::size_t n) {
-            const FoundLine& line = found(w).near_misses[n];
+            const FoundLine& line = *found(w).near_misses[n];
             const std::string_view worked = worked_call_field(line.text);
             if (std::binary_search(stations_with_logs.begin(), stations_with_logs.end(),
                                    plain_call(worked))) {
