@@ -36,17 +36,29 @@ TEST(MostFrequent, TakesTheCommonestAndTheFirstAmongEquals) {
 }
 
 TEST(SortBySentNumber, PutsNumbersInValueOrderBeforeOtherTextsAndIsStable) {
-    std::vector<QsoRecord> records = {
-        record_with("100", "a"),  record_with("99", "b"),   record_with("012", "c"),
-        record_with("X1", "d"),   record_with("12", "e"),   record_with("", "f"),
-        record_with("1000", "g"), record_with("\xe9", "h"), record_with("A", "i"),
+    // The sent numbers in the order found, and the order they are written in (by their place,
+    // "a" for the first).
+    const struct {
+        std::vector<std::string> sent;
+        std::string written;
+    } cases[] = {
+        {{"100", "99", "012", "X1", "12", "", "1000", "\xe9", "A"}, "cebagfidh"},
+        // All digits, as nearly every log: zeros in front count for nothing, ties keep their order.
+        {{"100", "99", "012", "12", "0", "000", "1000"}, "efcdbag"},
+        {{"18446744073709551616", "9999999999999999999", "1"}, "cba"},
     };
-    sort_by_sent_number(records);
-    std::string order;
-    for (const QsoRecord& record : records) {
-        order += record.field(qso_field::kTime);
+    for (const auto& c : cases) {
+        std::vector<QsoRecord> records;
+        for (std::size_t i = 0; i < c.sent.size(); ++i) {
+            records.push_back(record_with(c.sent[i], std::string(1, static_cast<char>('a' + i))));
+        }
+        sort_by_sent_number(records);
+        std::string order;
+        for (const QsoRecord& record : records) {
+            order += record.field(qso_field::kTime);
+        }
+        EXPECT_EQ(order, c.written) << c.written;
     }
-    EXPECT_EQ(order, "cebagfidh");
 }
 
 TEST(FormatRebuiltLog, WritesFortyHeaderLinesThenSortedRecordsAllEndingInCrLf) {

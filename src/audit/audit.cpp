@@ -16,14 +16,14 @@ AuditSummary summarize(const AuditInput& input, const std::vector<Finding>& find
     AuditSummary summary;
     summary.qsos = input.records.size();
     summary.at_least = summary.qsos;
-    std::vector<std::string_view> stations;
+    std::unordered_set<std::string_view> stations;
     stations.reserve(input.records.size());
     std::optional<std::int64_t> first;
     std::optional<std::int64_t> last;
     const QsoRecord* first_record = nullptr;
     const QsoRecord* last_record = nullptr;
     for (const QsoRecord& record : input.records) {
-        stations.push_back(record.field(f::kCall));
+        stations.insert(record.field(f::kCall));
         const auto minutes = qso_minutes(record.field(f::kDate), record.field(f::kTime));
         if (!minutes) {
             continue;
@@ -43,9 +43,7 @@ AuditSummary summarize(const AuditInput& input, const std::vector<Finding>& find
             *text = qso_time_text(record->field(f::kDate), record->field(f::kTime));
         }
     }
-    std::sort(stations.begin(), stations.end());
-    summary.confirming_logs =
-        static_cast<std::size_t>(std::unique(stations.begin(), stations.end()) - stations.begin());
+    summary.confirming_logs = stations.size();
 
     std::unordered_set<std::uint32_t> repeated;
     for (const Finding& finding : findings) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "logformat/text.h"
 
@@ -92,6 +94,9 @@ struct SentNumberKey {
     }
 };
 
+// The most digits whose value a 64-bit number always holds.
+constexpr std::size_t kDigitsOfAValue = 19;
+
 SentNumberKey sent_number_key(std::string_view sent) {
     if (!is_all_digits(sent)) {
         return {.number = false, .text = sent};
@@ -120,10 +125,28 @@ std::string most_frequent(const std::vector<std::string>& values) {
 std::vector<std::size_t> sent_number_order(const std::vector<QsoRecord>& records) {
     std::vector<SentNumberKey> keys;
     keys.reserve(records.size());
+    // Nearly every log's numbers are all digits, and short: then each sorts by its value, with its
+    // place to keep records of one number in the order found.
+    std::vector<std::pair<std::uint64_t, std::size_t>> by_value;
+    by_value.reserve(records.size());
     for (const QsoRecord& record : records) {
         keys.push_back(sent_number_key(record.field(qso_field::kSentNumber)));
+        if (const SentNumberKey& key = keys.back();
+            key.number && key.text.size() <= kDigitsOfAValue) {
+            std::uint64_t value = 0;
+            for (const char digit : key.text) {
+                value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+            }
+            by_value.emplace_back(value, by_value.size());
+        }
     }
     std::vector<std::size_t> order(records.size());
+    if (by_value.size() == records.size()) {
+        std::sort(by_value.begin(), by_value.end());
+        std::transform(by_value.begin(), by_value.end(), order.begin(),
+                       [](const auto& valued) { return valued.second; });
+        return order;
+    }
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
