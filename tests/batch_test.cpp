@@ -18,13 +18,15 @@ struct Logged {
     std::string_view worked;
     std::string_view sent, received;  // serials
     std::string_view time;            // HHMM on 2 May
+    std::string_view exchange = {};
 };
 
 std::string record_lines(const std::vector<Logged>& qsos) {
     std::string text;
     for (const Logged& q : qsos) {
         text += "20260502;" + std::string(q.time) + ";" + std::string(q.worked) + ";1;59;" +
-                std::string(q.sent) + ";59;" + std::string(q.received) + ";;JO22KD;100;;;;\r\n";
+                std::string(q.sent) + ";59;" + std::string(q.received) + ";" +
+                std::string(q.exchange) + ";JO22KD;100;;;;\r\n";
     }
     return text;
 }
@@ -37,19 +39,24 @@ std::string station_log(std::string_view call, std::string_view band,
            "[QSORecords;" + std::to_string(qsos.size()) + "]\r\n" + record_lines(qsos);
 }
 
-// A station's log file; one that spans two bands goes on with a second "PBand=" line and records.
+// A station's log file; one that spans two bands goes on with a second "PBand=" line and records,
+// one that names another call goes on with a second "PCall=" line.
 struct LogFile {
     std::string name, call, band;
     std::vector<Logged> qsos;
     std::string then_band = {};
     std::vector<Logged> then_qsos = {};
+    std::string then_call = {};
 
     [[nodiscard]] std::string text() const {
         std::string log = station_log(call, band, qsos);
         if (!then_band.empty()) {
-            log += "PBand=" + then_band + "\r\n" + record_lines(then_qsos);
+            log += "PBand=" + then_band + "\r\n";
         }
-        return log;
+        if (!then_call.empty()) {
+            log += "PCall=" + then_call + "\r\n";
+        }
+        return log + record_lines(then_qsos);
     }
 };
 
@@ -84,6 +91,8 @@ TEST(Batch, RebuildsEveryStationWithoutALogAsASingleRunWould) {
         std::vector<LogFile> logs;
         std::size_t min_logs;
         std::vector<std::string> want;  // the stations rebuilt
+        // The lines kept in the census's reading cannot tell the records of a station rebuilt.
+        bool read_again = false;
     };
     const std::vector<LogFile> two_bands = {
         {"a144.edi",
@@ -121,7 +130,8 @@ TEST(Batch, RebuildsEveryStationWithoutALogAsASingleRunWould) {
                   {"a432.edi", "DL1AA", "432 MHz", {{"DL4DD", "001", "007", "1500"}}},
                   {"b432.edi", "DL2BB", "432 MHz", {{"DL4DD/P", "001", "008", "1510"}}}},
          .min_logs = 2,
-         .want = {"DL4DD"}},
+         .want = {"DL4DD"},
+         .read_again = true},
         {.name = "a busted call logged twice",
          .logs = {{"a.edi", "DL1AA", "144 MHz", {{"DL4DQ", "001", "003", "1400"}}},
                   {"b.edi", "DL2BB", "144 MHz", {{"DL4DQ", "001", "004", "1402"}}},
@@ -176,6 +186,44 @@ TEST(Batch, RebuildsEveryStationWithoutALogAsASingleRunWould) {
                   {"a-copy.edi", "DL1AA", "144 MHz", {{"OK9Q", "001", "003", "1400"}}}},
          .min_logs = 2,
          .want = {}},
+        // One file each below, so that one worker reads the lines in the order written.
+        {.name = "a station named in the exchange field after it was worked",
+         .logs = {{"a.edi",
+                   "DL1AA",
+                   "144 MHz",
+                   {{"PA9X", "001", "004", "1400"},
+                    {"ON9Y", "002", "010", "1410", "pa9x/p"},
+                    {"ON9Y", "003", "011", "1411", "PA9X;PA9X"},
+                    {"G9Z", "004", "012", "1412", "PA9X;a remark that makes the line run long"}}}},
+         .min_logs = 1,
+         .want = {"G9Z", "ON9Y", "PA9X"}},
+        {.name = "a station named in the exchange field before it was worked",
+         .logs = {{"a.edi",
+                   "DL1AA",
+                   "144 MHz",
+                   {{"ON9Y", "001", "010", "1400", "PA9X"}, {"PA9X", "002", "004", "1410"}}}},
+         .min_logs = 1,
+         .want = {"ON9Y", "PA9X"},
+         .read_again = true},
+        {.name = "calls without a digit or shaped like a locator",
+         .logs = {{"a.edi",
+                   "DL1AA",
+                   "144 MHz",
+                   {{"DLAA", "001", "004", "1400"}, {"JO22KD", "002", "010", "1410"}}}},
+         .min_logs = 1,
+         .want = {"DLAA", "JO22KD"},
+         .read_again = true},
+        {.name = "a log whose call changes after its first records",
+         .logs = {{"a.edi",
+                   "DL1AA",
+                   "144 MHz",
+                   {{"PA9X", "001", "004", "1400"}},
+                   "",
+                   {{"ON9Y", "002", "010", "1410"}},
+                   "DL9ZZ"}},
+         .min_logs = 1,
+         .want = {"ON9Y", "PA9X"},
+         .read_again = true},
     };
     // Enough stations that every record line is read and looked up rather than each sought.
     Case many{.name = "ten stations without a log", .logs = {}, .min_logs = 2, .want = {}};
@@ -206,6 +254,7 @@ TEST(Batch, RebuildsEveryStationWithoutALogAsASingleRunWould) {
              .min_logs = c.min_logs},
             {});
         EXPECT_EQ(batch.calls, c.want);
+        EXPECT_EQ(batch.read_again, c.read_again);
         ASSERT_EQ(batch.rebuilt.calls.size(), batch.calls.size());
         EXPECT_TRUE(batch.rebuilt.unreadable.empty());
 

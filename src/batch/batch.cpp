@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "batch/census.h"
+#include "scan/filed_lines.h"
 
 namespace {
 
@@ -15,19 +16,12 @@ bool has_own_log(const Census& census, const std::string& call, const std::strin
                               StationLog{.station = call, .band = {}});
 }
 
-// The progress of one of the two readings, as a share of the whole batch.
-ProgressSink half_of(const ProgressSink& progress, double start) {
-    if (!progress) {
-        return {};
-    }
-    return [progress, start](double percent) { progress(start + percent / 2); };
-}
-
 }  // namespace
 
 BatchOutcome run_batch(const BatchOptions& options, const ProgressSink& progress) {
     const auto census_start = std::chrono::steady_clock::now();
-    Census census = take_census(options.run.logs_folder, half_of(progress, 0));
+    FiledContest filed;
+    Census census = take_census(options.run.logs_folder, progress, &filed);
     BatchOutcome outcome;
     outcome.census_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - census_start).count();
@@ -52,14 +46,23 @@ BatchOutcome run_batch(const BatchOptions& options, const ProgressSink& progress
     for (const std::string& call : outcome.calls) {
         calls.push_back(normalize_missing_call(call));
     }
-    // The census knows who handed in a log: the rebuild need not keep what only comes near them.
-    std::vector<std::string> stations_with_logs;
-    for (const StationLog& log : census.logs) {
-        if (stations_with_logs.empty() || stations_with_logs.back() != log.station) {
-            stations_with_logs.push_back(log.station);
+    const auto scan_start = std::chrono::steady_clock::now();
+    std::vector<std::size_t> untold;
+    FolderScan scan = scan_filed_lines(std::move(filed), calls, untold);
+    if (!untold.empty()) {
+        // The lines kept cannot tell these calls' records exactly: they are read for anew. The
+        // census knows who handed in a log: the scan need not keep what only comes near them.
+        std::vector<MissingCall> again;
+        for (const std::size_t i : untold) {
+            again.push_back(calls[i]);
         }
+        scan.take_scan_of(
+            scan_folder(options.run.logs_folder, again, {}, {}, scan.stations_with_logs), untold);
+        outcome.read_again = true;
     }
-    outcome.rebuilt =
-        rebuild_calls(calls, half_of(progress, 50), options.run, {}, stations_with_logs);
+    const double scan_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - scan_start).count();
+    outcome.rebuilt = rebuild_scanned(calls, std::move(scan), options.run);
+    outcome.rebuilt.times.scan = scan_seconds;
     return outcome;
 }

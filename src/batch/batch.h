@@ -20,11 +20,13 @@ struct BatchOutcome {
     CallsOutcome rebuilt;            // rebuilt.calls at the same place
     std::vector<ListedCall> listed;  // every band each station was logged on, with the count
     double census_seconds = 0;       // the time the census took; rebuilt.times has the rest
+    bool read_again = false;         // some calls' records were read for in a second reading
 };
 
 // Finds every call that at least `min_logs` distinct stations logged on a band and that handed in
 // no log of its own on that band (one holding records of it, or one that names no band), and
 // rebuilds each exactly as run_rebuild would rebuild it alone (all its bands): a call is counted
-// in a record exactly when its rebuild takes that record. Reads each file twice, with every core:
-// once to count, once to rebuild.
+// in a record exactly when its rebuild takes that record. Reads each file once, with every core,
+// to count and to keep the lines a rebuild may need; reads it again only for calls those lines
+// cannot tell exactly (scan_filed_lines).
 [[nodiscard]] BatchOutcome run_batch(const BatchOptions& options, const ProgressSink& progress);

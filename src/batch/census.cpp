@@ -13,6 +13,7 @@
 #include "scan/call_fields.h"
 #include "scan/call_table.h"
 #include "scan/duplicate_logs.h"
+#include "scan/filed_lines.h"
 #include "scan/log_walk.h"
 
 namespace fs = std::filesystem;
@@ -25,13 +26,18 @@ constexpr std::uint32_t kNoStation = std::numeric_limits<std::uint32_t>::max();
 // numbered, with the number of files that named it; its own scratch line. Aligned apart, so that
 // two workers never write to one cache line.
 struct alignas(64) Tally {
+    static constexpr std::uint32_t kNoCall = std::numeric_limits<std::uint32_t>::max();
+    // What a worked-call field as written is under one band: 1 + the number of its call, or
+    // kNoCall for none, and the number its call is filed under (CallFiler::worked_call).
+    struct FieldKeys {
+        std::uint32_t key = 0;
+        std::uint32_t filed = CallFiler::kNoCall;
+    };
     struct Band {
         std::string key;
         CallTable<std::uint32_t> by_call;  // 1 + the number of a call
-        // 1 + the number of the call of a worked-call field as written; kNoCall for none
-        CallTable<std::uint32_t> by_field;
+        CallTable<FieldKeys> by_field;
     };
-    static constexpr std::uint32_t kNoCall = std::numeric_limits<std::uint32_t>::max();
 
     std::vector<Band> bands;
     std::vector<std::pair<std::string, std::size_t>> band_values;  // as written, and their place
@@ -41,18 +47,22 @@ struct alignas(64) Tally {
     std::string line;
     std::string worked;  // a worked-call field met for the first time, upper-cased
 
-    // The number of the call of worked-call field `field`, as written, under the band at
-    // `band_place`; kNoCall for a field that names none. A field is upper-cased and looked up by
-    // its call once: most fields of a contest are met many times, written alike.
-    std::uint32_t key_of_field(std::size_t band_place, std::string_view field) {
-        std::uint32_t& known = bands[band_place].by_field[field];
-        if (known == 0) {
+    // The keys of worked-call field `field`, as written, under the band at `band_place`, its
+    // call filed by `filer` when there is one. A field is upper-cased and looked up by its call
+    // once: most fields of a contest are met many times, written alike.
+    const FieldKeys& keys_of_field(std::size_t band_place, std::string_view field,
+                                   CallFiler* filer) {
+        FieldKeys& known = bands[band_place].by_field[field];
+        if (known.key == 0) {
             worked.assign(field);
             ascii_upper_in_place(worked);
             const std::string_view call = plain_call(worked);
-            known = call.empty() ? kNoCall : key_of(band_place, call) + 1;
+            known.key = call.empty() ? kNoCall : key_of(band_place, call) + 1;
+            if (filer != nullptr && !call.empty()) {
+                known.filed = filer->worked_call(call);
+            }
         }
-        return known == kNoCall ? kNoCall : known - 1;
+        return known;
     }
 
     // The place of the band a "PBand=" value names: values that name one band share it.
@@ -95,15 +105,17 @@ private:
     }
 };
 
-// Walks one file's text as the census reads it: its lines as written, only the worked-call field
-// upper-cased, as a scan would see it. Calls on_key(key, line) for each record line after the
-// file's "PCALL=" whose worked-call field names a call, and puts in `bands` the place of each band
-// its records stand under, once. Returns what the walk learnt of the file.
+// Walks one file's text, entry `entry` of the listing, as the census reads it: its lines as
+// written, only the worked-call field upper-cased, as a scan would see it. Calls on_key(key, line)
+// for each record line after the file's "PCALL=" whose worked-call field names a call, files each
+// such line with `filer` when there is one, and puts in `bands` the place of each band its records
+// stand under, once. Leaves the file's last header values in `header`, and returns what the walk
+// learnt of the file.
 template <typename OnKey>
-SourceFile tally_file(std::string_view text, Tally& tally, std::vector<std::size_t>& bands,
+SourceFile tally_file(std::string_view text, std::uint32_t entry, Tally& tally,
+                      std::vector<std::size_t>& bands, SourceHeader& header, CallFiler* filer,
                       OnKey&& on_key) {
     EveryRecordLine finder(text);
-    SourceHeader header;
     bands.clear();
     // A file names one band, seldom more: its place is looked up when it changes.
     std::string band;
@@ -120,9 +132,14 @@ SourceFile tally_file(std::string_view text, Tally& tally, std::vector<std::size
             if (!context.header.pcall) {
                 return;
             }
-            const std::uint32_t key = tally.key_of_field(band_place, worked_call_field(line));
-            if (key != Tally::kNoCall) {
-                on_key(key, context.line);
+            const Tally::FieldKeys& keys =
+                tally.keys_of_field(band_place, worked_call_field(line), filer);
+            if (keys.key != Tally::kNoCall) {
+                on_key(keys.key - 1, context.line);
+            }
+            if (filer != nullptr) {
+                filer->file(line, keys.filed, {.file = entry, .line = context.line}, context.header,
+                            context.band);
             }
         });
 }
@@ -204,21 +221,23 @@ void recount_station(const std::vector<std::uint32_t>& group, const std::vector<
     std::string text;
     std::vector<std::uint32_t> named_by_file;
     std::vector<std::uint32_t> read;
+    SourceHeader header;
     for (const std::uint32_t file : group) {
         if (read_whole_file(files[file].path, text)) {
             continue;
         }
         named_by_file.clear();
-        (void)tally_file(text, tally, bands, [&](std::uint32_t key, std::uint32_t line) {
-            const std::uint32_t number = numbers.number_of(tally, key);
-            if (number == kNoStation) {
-                return;
-            }
-            named_by_file.push_back(number);
-            if (!folding.drops(file, line)) {
-                read.push_back(number);
-            }
-        });
+        (void)tally_file(text, file, tally, bands, header, nullptr,
+                         [&](std::uint32_t key, std::uint32_t line) {
+                             const std::uint32_t number = numbers.number_of(tally, key);
+                             if (number == kNoStation) {
+                                 return;
+                             }
+                             named_by_file.push_back(number);
+                             if (!folding.drops(file, line)) {
+                                 read.push_back(number);
+                             }
+                         });
         std::sort(named_by_file.begin(), named_by_file.end());
         named_by_file.erase(std::unique(named_by_file.begin(), named_by_file.end()),
                             named_by_file.end());
@@ -236,12 +255,20 @@ void recount_station(const std::vector<std::uint32_t>& group, const std::vector<
 
 }  // namespace
 
-Census take_census(const fs::path& folder, const ProgressSink& progress) {
+Census take_census(const fs::path& folder, const ProgressSink& progress, FiledContest* filed) {
     const FolderListing listing = list_log_folder(folder);
     const unsigned workers = reading_workers();
     std::vector<Tally> tallies(workers);
     std::vector<std::vector<std::size_t>> scratch_bands(workers);
     std::vector<SourceFile> files(listing.entries.size());
+    std::vector<SourceHeader> headers(files.size());
+    if (filed != nullptr) {
+        guess_stations(listing, *filed);
+        filed->filers.reserve(workers);
+        for (unsigned worker = 0; worker < workers; ++worker) {
+            filed->filers.emplace_back(filed->expected_stations);
+        }
+    }
     // The bands each file's records stand under, each once: a log spans the bands of its records.
     std::vector<std::vector<std::string>> bands_of_file(files.size());
     std::vector<FileProblem> unreadable = read_listed_files(
@@ -250,7 +277,8 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
             Tally& tally = tallies[worker];
             std::vector<std::size_t>& bands = scratch_bands[worker];
             files[entry] = tally_file(
-                text, tally, bands,
+                text, entry, tally, bands, headers[entry],
+                filed != nullptr ? &filed->filers[worker] : nullptr,
                 [&tally, entry](std::uint32_t key, std::uint32_t) { tally.count(key, entry); });
             for (const std::size_t place : bands) {
                 bands_of_file[entry].push_back(tally.bands[place].key);
@@ -272,7 +300,7 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
             }
         }
     }
-    const DuplicateFolding folding = find_duplicate_logs(files);
+    DuplicateFolding folding = find_duplicate_logs(files);
     for (const std::vector<std::uint32_t>& group :
          shared_stations(files, bands_of_file, folding.duplicates)) {
         recount_station(group, files, folding, numbers);
@@ -299,5 +327,11 @@ Census take_census(const fs::path& folder, const ProgressSink& progress) {
     census.unreadable = listing.problems;
     census.unreadable.insert(census.unreadable.end(), unreadable.begin(), unreadable.end());
     census.not_logs = not_logs_of(files);
+    if (filed != nullptr) {
+        filed->files = std::move(files);
+        filed->headers = std::move(headers);
+        filed->unreadable = census.unreadable;
+        filed->folding = std::move(folding);
+    }
     return census;
 }

@@ -9,6 +9,8 @@
 #include "files/file_io.h"
 #include "files/folder_reader.h"
 
+struct FiledContest;
+
 // A call as the other stations logged it on one band.
 struct LoggedCall {
     std::string call;      // the worked-call field as a scan matches it: upper-cased, less "/P"
@@ -39,4 +41,8 @@ struct Census {
 // band the stations that logged it, matching a call in a record as a scan for it does. A record
 // met before its file's "PCALL=" line is not counted: its station is unknown. A station's two logs
 // of one band count once, and of a log handed in twice only the records a rebuild reads count.
-[[nodiscard]] Census take_census(const std::filesystem::path& folder, const ProgressSink& progress);
+// With `filed`, the start of each file is read first for the station it names (guess_stations),
+// and the same reading files every record line that may serve a call without a log
+// (FiledContest), so that the calls chosen can be scanned without reading the folder again.
+[[nodiscard]] Census take_census(const std::filesystem::path& folder, const ProgressSink& progress,
+                                 FiledContest* filed = nullptr);

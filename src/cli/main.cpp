@@ -154,8 +154,9 @@ bool output_folder_ready(const fs::path& folder) {
     return true;
 }
 
-// "timings: census 0.52 s, scan 1.10 s, ...", without the census when there was none.
-void report_timings(std::optional<double> census, const RunTimes& times) {
+// "timings: census 0.52 s, scan 1.10 s, ...", without the census when there was none. The batch's
+// census keeps what its scan needs; `read_again` when the scan had to read the folder after all.
+void report_timings(std::optional<double> census, const RunTimes& times, bool read_again = false) {
     std::string line = "timings: ";
     const auto add = [&line](const char* phase, double seconds) {
         char text[64];
@@ -167,6 +168,9 @@ void report_timings(std::optional<double> census, const RunTimes& times) {
         line += ", ";
     }
     add("scan", times.scan);
+    if (read_again) {
+        line += " (the folder read again)";
+    }
     add(", audit and writing", times.audit_and_writing);
     add(" (audits", times.audit);
     line += " of it, summed over the logs written side by side)\n";
@@ -239,7 +243,7 @@ int run_all(const CommandLine& command) {
         run_batch({.run = command.options, .min_logs = command.min_logs}, terminal_progress(label));
     clear_progress_line(label);
     if (command.timings) {
-        report_timings(batch.census_seconds, batch.rebuilt.times);
+        report_timings(batch.census_seconds, batch.rebuilt.times, batch.read_again);
     }
     report_folder(batch.rebuilt.unreadable, batch.rebuilt.not_logs);
 

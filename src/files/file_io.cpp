@@ -77,6 +77,25 @@ std::optional<std::string> read_whole_file(const fs::path& path, std::string& bu
     return std::nullopt;
 }
 
+std::optional<std::string> read_file_start(const fs::path& path, std::string& buffer,
+                                           std::size_t most) {
+    const OpenedForReading opened = open_regular_file(path);
+    if (!opened.file) {
+        buffer.clear();
+        return opened.not_regular ? std::string(kNotRegularFile) : errno_reason(opened.error);
+    }
+    std::FILE* const file = opened.file.get();
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    buffer.resize(most);
+    buffer.resize(std::fread(buffer.data(), 1, most, file));
+    if (std::ferror(file)) {
+        const int error = errno;
+        buffer.clear();
+        return errno_reason(error);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> write_file_atomically(const fs::path& target, std::string_view bytes) {
     fs::path temporary;
     FilePtr file;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,11 @@ inline constexpr std::string_view kNotRegularFile = "not a regular file";
 // never waits on a FIFO or device that took the file's place.
 [[nodiscard]] std::optional<std::string> read_whole_file(const std::filesystem::path& path,
                                                          std::string& buffer);
+
+// Reads at most the first `most` bytes of a regular file into `buffer`, replacing its content.
+// Returns the reason on failure, as read_whole_file does.
+[[nodiscard]] std::optional<std::string> read_file_start(const std::filesystem::path& path,
+                                                         std::string& buffer, std::size_t most);
 
 // Writes `bytes` to a new temporary file beside `target` and renames it over `target`, so that the
 // target holds either all of the new bytes or exactly what it held before. Returns the reason on

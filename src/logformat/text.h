@@ -9,6 +9,10 @@
     return c >= '0' && c <= '9';
 }
 
+[[nodiscard]] constexpr bool is_ascii_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 [[nodiscard]] constexpr char ascii_upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }

@@ -223,14 +223,23 @@ CallsOutcome rebuild_calls(std::span<const MissingCall> calls, const ProgressSin
                            std::span<const std::string> stations_with_logs) {
     const Clock::time_point scan_start = Clock::now();
     FolderScan scan = scan_folder(options.logs_folder, calls, progress, stop, stations_with_logs);
-    CallsOutcome outcome;
-    outcome.times.scan = seconds_since(scan_start);
+    const double scan_seconds = seconds_since(scan_start);
     if (stop.stop_requested()) {
+        CallsOutcome outcome;
+        outcome.times.scan = scan_seconds;
         RunOutcome stopped;
         stopped.stopped = true;
         outcome.calls.assign(calls.size(), stopped);
         return outcome;
     }
+    CallsOutcome outcome = rebuild_scanned(calls, std::move(scan), options);
+    outcome.times.scan = scan_seconds;
+    return outcome;
+}
+
+CallsOutcome rebuild_scanned(std::span<const MissingCall> calls, FolderScan scan,
+                             const RunOptions& options) {
+    CallsOutcome outcome;
     FolderFacts facts = facts_of(scan);
     // Writing a log waits mostly on the disc making it durable, so several calls' logs are
     // audited and written side by side. Calls whose logs share a file name go to one worker, in

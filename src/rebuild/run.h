@@ -73,3 +73,7 @@ struct CallsOutcome {
                                          const ProgressSink& progress, const RunOptions& options,
                                          std::stop_token stop = {},
                                          std::span<const std::string> stations_with_logs = {});
+
+// rebuild_calls from a scan of `calls` already made (times.scan left at 0).
+[[nodiscard]] CallsOutcome rebuild_scanned(std::span<const MissingCall> calls, FolderScan scan,
+                                           const RunOptions& options);

@@ -89,14 +89,6 @@ std::string_view mirrored_mode(std::string_view mode) {
     return mode;
 }
 
-// What reading one file gave, when files are read side by side: the file itself and its own last
-// header values.
-struct FilePart {
-    bool read = false;
-    SourceFile file;
-    SourceHeader header;
-};
-
 // What one worker keeps from file to file, so that lines do not allocate. Aligned apart, so that
 // two workers never write to one cache line.
 struct alignas(64) Scratch {
@@ -283,28 +275,38 @@ void in_listing_order(const std::vector<std::size_t>& sizes, FileOf&& file_of, T
     }
 }
 
-// Puts what the files' parts say of the folder together: the header's tdate and pband are the
-// last met in any file, pcall and pwwlo the last file's.
-SourceHeader merge_parts(std::vector<FilePart>& parts, std::vector<SourceFile>& files) {
-    SourceHeader header;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        FilePart& part = parts[i];
-        files[i] = std::move(part.file);
-        if (!part.read) {
-            continue;
+}  // namespace
+
+std::vector<std::string> stations_of(std::span<const SourceFile> files) {
+    std::vector<std::string> stations;
+    for (const SourceFile& file : files) {
+        if (!file.station.empty()) {
+            stations.push_back(file.station);
         }
-        for (auto slot : {&SourceHeader::tdate, &SourceHeader::pband}) {
-            if (part.header.*slot) {
-                header.*slot = std::move(part.header.*slot);
-            }
-        }
-        header.pcall = std::move(part.header.pcall);
-        header.pwwlo = std::move(part.header.pwwlo);
     }
-    return header;
+    std::sort(stations.begin(), stations.end());
+    stations.erase(std::unique(stations.begin(), stations.end()), stations.end());
+    return stations;
 }
 
-}  // namespace
+SourceHeader last_header_values(std::span<SourceHeader> headers,
+                                std::span<const SourceFile> files) {
+    SourceHeader last;
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        if (!files[i].read) {
+            continue;
+        }
+        SourceHeader& header = headers[i];
+        for (auto slot : {&SourceHeader::tdate, &SourceHeader::pband}) {
+            if (header.*slot) {
+                last.*slot = std::move(header.*slot);
+            }
+        }
+        last.pcall = std::move(header.pcall);
+        last.pwwlo = std::move(header.pwwlo);
+    }
+    return last;
+}
 
 QsoRecord mirror_qso(const std::vector<std::string>& fields, const SourceHeader& header) {
     const std::vector<std::string_view> views(fields.begin(), fields.end());
@@ -347,16 +349,15 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
             progress, stop);
     } else {
         std::vector<Scratch> scratches(workers);
-        std::vector<FilePart> parts(entries);
+        // Each file's own last header values, when files are read side by side.
+        std::vector<SourceHeader> headers(entries);
         // Reads a file, each line it takes filed under the call `only` names, or else those the
         // matcher gives.
-        const auto read_part = [&parts, &scan](std::string_view text, std::uint32_t entry,
-                                               unsigned worker, auto& finder, auto& matcher,
-                                               Scratch& scratch,
-                                               std::optional<std::uint32_t> only) {
-            FilePart& part = parts[entry];
-            part.read = true;
-            return scan_text(text, entry, finder, matcher, part.header, scratch,
+        const auto read_part = [&headers, &scan](std::string_view text, std::uint32_t entry,
+                                                 unsigned worker, auto& finder, auto& matcher,
+                                                 Scratch& scratch,
+                                                 std::optional<std::uint32_t> only) {
+            return scan_text(text, entry, finder, matcher, headers[entry], scratch,
                              scan.finds_[worker], only);
         };
         if (calls.size() <= kCallsSoughtOneByOne) {
@@ -376,7 +377,7 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
                         SourceFile file = read_part(text, entry, worker, finders[worker][call],
                                                     matchers[call], scratches[worker], call);
                         if (call == 0) {
-                            parts[entry].file = std::move(file);
+                            scan.files[entry] = std::move(file);
                         }
                     }
                 },
@@ -389,30 +390,33 @@ FolderScan scan_folder(const fs::path& folder, std::span<const MissingCall> call
                 listing, workers,
                 [&](unsigned worker, std::uint32_t entry, std::string_view text) {
                     EveryRecordLine finder(text);
-                    parts[entry].file = read_part(text, entry, worker, finder, matchers[worker],
+                    scan.files[entry] = read_part(text, entry, worker, finder, matchers[worker],
                                                   scratches[worker], std::nullopt);
                 },
                 progress, stop);
         }
-        scan.header_ = merge_parts(parts, scan.files);
+        scan.header_ = last_header_values(headers, scan.files);
     }
     for (std::uint32_t entry = 0; entry < entries; ++entry) {
         scan.files[entry].path = listing.entries[entry].path;
     }
     scan.unreadable = listing.problems;
     move_append(scan.unreadable, unreadable);
-    for (const SourceFile& file : scan.files) {
-        if (!file.station.empty()) {
-            scan.stations_with_logs.push_back(file.station);
-        }
-    }
-    std::sort(scan.stations_with_logs.begin(), scan.stations_with_logs.end());
-    scan.stations_with_logs.erase(
-        std::unique(scan.stations_with_logs.begin(), scan.stations_with_logs.end()),
-        scan.stations_with_logs.end());
+    scan.stations_with_logs = stations_of(scan.files);
     scan.folding_ = find_duplicate_logs(scan.files);
     scan.duplicates = std::move(scan.folding_.duplicates);
     return scan;
+}
+
+void FolderScan::take_scan_of(FolderScan other, std::span<const std::size_t> indexes) {
+    for (WorkerFinds& worker : other.finds_) {
+        std::vector<FoundForCall> found = std::move(worker.by_call);
+        worker.by_call.assign(calls_, {});
+        for (std::size_t i = 0; i < indexes.size(); ++i) {
+            worker.by_call[indexes[i]] = std::move(found[i]);
+        }
+        finds_.push_back(std::move(worker));
+    }
 }
 
 ScanResult FolderScan::take_result(std::size_t index) {

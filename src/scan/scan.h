@@ -24,6 +24,8 @@
 [[nodiscard]] QsoRecord mirror_qso(const std::vector<std::string>& fields,
                                    const SourceHeader& header);
 
+struct FiledContest;
+
 // What a scan found in the folder, for every call it looked for at once. A call's records and
 // near misses are made from the lines taken for it only when its result is taken, so that those
 // of a whole contest's calls need not lie in memory at once.
@@ -43,17 +45,32 @@ public:
     // different calls may be taken side by side.
     [[nodiscard]] ScanResult take_result(std::size_t index);
 
+    // Takes what `other`, a scan of the same folder for the calls at `indexes` (in that order),
+    // found for them; this scan found nothing for those calls: each call's lines come from one
+    // reading.
+    void take_scan_of(FolderScan other, std::span<const std::size_t> indexes);
+
 private:
     friend FolderScan scan_folder(const std::filesystem::path& folder,
                                   std::span<const MissingCall> calls, const ProgressSink& progress,
                                   std::stop_token stop,
                                   std::span<const std::string> stations_with_logs);
+    friend FolderScan scan_filed_lines(FiledContest contest, std::span<const MissingCall> calls,
+                                       std::vector<std::size_t>& untold);
 
     std::size_t calls_ = 0;
     std::vector<WorkerFinds> finds_;  // by worker
     SourceHeader header_;             // as it stands at the end of the scan
     DuplicateFolding folding_;        // its duplicates moved into `duplicates`
 };
+
+// The stations of `files`, sorted, each once.
+[[nodiscard]] std::vector<std::string> stations_of(std::span<const SourceFile> files);
+
+// The header values a reading of `files` ends with, from each file's own (`headers`, by entry,
+// taken from): tdate and pband the last met in any file read, pcall and pwwlo the last file's.
+[[nodiscard]] SourceHeader last_header_values(std::span<SourceHeader> headers,
+                                              std::span<const SourceFile> files);
 
 // Reads every file directly inside `folder` once, in listing order, and for each call mirrors
 // every record that names it as a field, plainly or with "/P". A record met before its file's
