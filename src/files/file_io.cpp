@@ -1,7 +1,9 @@
 #include "files/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <system_error>
 
@@ -46,6 +48,11 @@ fs::path temporary_name_for(const fs::path& target) {
 }  // namespace
 
 std::optional<std::string> read_whole_file(const fs::path& path, std::string& buffer) {
+    return read_file_start(path, buffer, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<std::string> read_file_start(const fs::path& path, std::string& buffer,
+                                           std::size_t most) {
     const OpenedForReading opened = open_regular_file(path);
     if (!opened.file) {
         buffer.clear();
@@ -59,35 +66,16 @@ std::optional<std::string> read_whole_file(const fs::path& path, std::string& bu
     std::setvbuf(file, nullptr, _IONBF, 0);
     constexpr std::size_t kChunk = std::size_t{1} << 16;
     std::size_t filled = 0;
-    std::size_t wanted = opened.size + 1;
+    std::size_t wanted = std::min(most, opened.size + 1);
     while (true) {
         buffer.resize(wanted);
         filled += std::fread(buffer.data() + filled, 1, wanted - filled, file);
-        if (filled < wanted) {
+        if (filled < wanted || filled == most) {
             break;
         }
-        wanted = filled + kChunk;
+        wanted = filled + std::min(kChunk, most - filled);
     }
     buffer.resize(filled);
-    if (std::ferror(file)) {
-        const int error = errno;
-        buffer.clear();
-        return errno_reason(error);
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> read_file_start(const fs::path& path, std::string& buffer,
-                                           std::size_t most) {
-    const OpenedForReading opened = open_regular_file(path);
-    if (!opened.file) {
-        buffer.clear();
-        return opened.not_regular ? std::string(kNotRegularFile) : errno_reason(opened.error);
-    }
-    std::FILE* const file = opened.file.get();
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    buffer.resize(most);
-    buffer.resize(std::fread(buffer.data(), 1, most, file));
     if (std::ferror(file)) {
         const int error = errno;
         buffer.clear();

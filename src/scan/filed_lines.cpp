@@ -82,21 +82,15 @@ std::string station_named_first(std::string_view log_start) {
 }
 
 #if defined(__SSE2__)
-// Bit i set where line[i] is a letter, for a line of 16 to 64 bytes, as separator_bits does.
+// Bit i set where line[i] is a letter, for a line of 16 to 64 bytes.
 std::uint64_t letter_bits(std::string_view line) {
     const __m128i before_a = _mm_set1_epi8('a' - 1);
     const __m128i after_z = _mm_set1_epi8('z' + 1);
     const __m128i lower = _mm_set1_epi8(0x20);
-    std::uint64_t bits = 0;
-    for (std::size_t offset = 0; offset < line.size(); offset += kVectorBytes) {
-        const std::size_t at = std::min(offset, line.size() - kVectorBytes);
-        const __m128i bytes = _mm_or_si128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at)), lower);
-        const __m128i letters =
-            _mm_and_si128(_mm_cmpgt_epi8(bytes, before_a), _mm_cmplt_epi8(bytes, after_z));
-        bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(letters))} << at;
-    }
-    return bits;
+    return byte_bits(line, [&](__m128i bytes) {
+        const __m128i folded = _mm_or_si128(bytes, lower);
+        return _mm_and_si128(_mm_cmpgt_epi8(folded, before_a), _mm_cmplt_epi8(folded, after_z));
+    });
 }
 #endif
 

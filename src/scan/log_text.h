@@ -20,19 +20,24 @@
 #if defined(__SSE2__)
 inline constexpr std::size_t kVectorBytes = 16;
 
-// Bit i set where line[i] is ";", for a line of 16 to 64 bytes, as nearly every record line is:
-// four compares of 16 bytes, the last overlapping the one before it.
-[[nodiscard]] inline std::uint64_t separator_bits(std::string_view line) {
-    const __m128i separator = _mm_set1_epi8(';');
+// Bit i set where line[i] is one of the bytes `match` marks (all ones in its result), for a line
+// of 16 to 64 bytes, as nearly every record line is: four looks at 16 bytes, the last overlapping
+// the one before it.
+template <typename Match>
+[[nodiscard]] std::uint64_t byte_bits(std::string_view line, Match&& match) {
     std::uint64_t bits = 0;
     for (std::size_t offset = 0; offset < line.size(); offset += kVectorBytes) {
         const std::size_t at = std::min(offset, line.size() - kVectorBytes);
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
-        const auto found =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator)));
-        bits |= std::uint64_t{found} << at;
+        bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(match(bytes)))} << at;
     }
     return bits;
+}
+
+// Bit i set where line[i] is ";", for a line of 16 to 64 bytes.
+[[nodiscard]] inline std::uint64_t separator_bits(std::string_view line) {
+    const __m128i separator = _mm_set1_epi8(';');
+    return byte_bits(line, [separator](__m128i bytes) { return _mm_cmpeq_epi8(bytes, separator); });
 }
 #endif
 
