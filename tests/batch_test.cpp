@@ -217,12 +217,13 @@ TEST(Batch, RebuildsEveryStationWithoutALogAsASingleRunWould) {
          .logs = {{"a.edi",
                    "DL1AA",
                    "144 MHz",
-                   {{"PA9X", "001", "004", "1400"}},
+                   {{"PA9X", "001", "004", "1400"}, {"DL1AB", "002", "005", "1401"}},
                    "",
-                   {{"ON9Y", "002", "010", "1410"}},
-                   "DL9ZZ"}},
+                   {{"ON9Y", "003", "010", "1410"}},
+                   "DL9ZZ"},
+                  {"b.edi", "DL2BB", "144 MHz", {{"DL1AA", "001", "002", "1402"}}}},
          .min_logs = 1,
-         .want = {"ON9Y", "PA9X"},
+         .want = {"DL1AA", "DL1AB", "ON9Y", "PA9X"},
          .read_again = true},
     };
     // Enough stations that every record line is read and looked up rather than each sought.

@@ -138,17 +138,17 @@ void for_each_field_looked_up(std::string_view line, OnField&& on_field) {
 void guess_stations(const FolderListing& listing, FiledContest& contest) {
     const unsigned workers = reading_workers();
     std::vector<std::string> buffers(workers);
-    contest.station_named_first.assign(listing.entries.size(), {});
+    std::vector<std::string> named(listing.entries.size());
     work_side_by_side(listing.entries.size(), workers, [&](unsigned worker, std::size_t entry) {
         const ListedEntry& listed = listing.entries[entry];
         if (listed.regular && !listed.status_error &&
             !read_file_start(listed.path, buffers[worker], kLogStartBytes)) {
-            contest.station_named_first[entry] = station_named_first(buffers[worker]);
+            named[entry] = station_named_first(buffers[worker]);
         }
     });
-    for (const std::string& station : contest.station_named_first) {
+    for (std::string& station : named) {
         if (!station.empty()) {
-            contest.expected_stations.push_back(station);
+            contest.expected_stations.push_back(std::move(station));
         }
     }
     std::sort(contest.expected_stations.begin(), contest.expected_stations.end());
@@ -212,19 +212,24 @@ FolderScan scan_filed_lines(FiledContest contest, std::span<const MissingCall> c
     FolderScan scan;
     scan.calls_ = calls.size();
     scan.stations_with_logs = stations_of(contest.files);
-    // A guess that was wrong kept no line of a station that may be sought: nothing filed tells.
-    bool guessed_right = true;
-    for (std::size_t entry = 0; entry < contest.files.size(); ++entry) {
-        const std::string& guess = contest.station_named_first[entry];
-        guessed_right = guessed_right && (guess.empty() || guess == contest.files[entry].station);
+    // A call guessed to hand in a log that handed in none: its lines, which were not kept, are
+    // near misses of the calls one edit from it.
+    std::vector<std::string_view> wrong_guesses;
+    for (const std::string& guess : contest.expected_stations) {
+        if (!std::binary_search(scan.stations_with_logs.begin(), scan.stations_with_logs.end(),
+                                guess)) {
+            wrong_guesses.push_back(guess);
+        }
     }
-    std::vector<bool> told(calls.size(), guessed_right);
+    std::vector<bool> told(calls.size(), true);
     for (std::size_t i = 0; i < calls.size(); ++i) {
         const std::string& base = calls[i].base;
         // A station with a log of one band may be sought for another, but its lines were not kept.
         if (base.ends_with("/P") || !filed_when_named(base) ||
             std::binary_search(contest.expected_stations.begin(), contest.expected_stations.end(),
-                               base)) {
+                               base) ||
+            std::any_of(wrong_guesses.begin(), wrong_guesses.end(),
+                        [&base](std::string_view guess) { return one_edit_apart(guess, base); })) {
             told[i] = false;
         }
         for (const CallFiler& filer : contest.filers) {

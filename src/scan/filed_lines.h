@@ -69,10 +69,9 @@ private:
 
 // What the one reading learnt and kept.
 struct FiledContest {
-    std::vector<std::string> expected_stations;    // sorted; the filers point into it
-    std::vector<std::string> station_named_first;  // by entry, as the guess was made
-    std::vector<SourceFile> files;                 // by entry, with their paths
-    std::vector<SourceHeader> headers;             // by entry: each file's own last values
+    std::vector<std::string> expected_stations;  // sorted; the filers point into it
+    std::vector<SourceFile> files;               // by entry, with their paths
+    std::vector<SourceHeader> headers;           // by entry: each file's own last values
     std::vector<FileProblem> unreadable;
     DuplicateFolding folding;
     std::vector<CallFiler> filers;  // by worker
@@ -87,7 +86,7 @@ void guess_stations(const FolderListing& listing, FiledContest& contest);
 // look-up would find in a field (one without the shape of a call: three characters or more,
 // letters, digits and "/" only, a letter among the first two, a digit, and not the shape of a
 // locator), one named in a field before it was met as
-// a worked call, a station expected to hand in a log (of another band), and every call when a
-// log's station was not the one its start named.
+// a worked call, a station expected to hand in a log (of another band), and a call one edit from
+// a station expected that handed in no log after all (a log whose call changed after its start).
 [[nodiscard]] FolderScan scan_filed_lines(FiledContest contest, std::span<const MissingCall> calls,
                                           std::vector<std::size_t>& untold);
