@@ -219,10 +219,9 @@ RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const F
 }  // namespace
 
 CallsOutcome rebuild_calls(std::span<const MissingCall> calls, const ProgressSink& progress,
-                           const RunOptions& options, std::stop_token stop,
-                           std::span<const std::string> stations_with_logs) {
+                           const RunOptions& options, std::stop_token stop) {
     const Clock::time_point scan_start = Clock::now();
-    FolderScan scan = scan_folder(options.logs_folder, calls, progress, stop, stations_with_logs);
+    FolderScan scan = scan_folder(options.logs_folder, calls, progress, stop);
     const double scan_seconds = seconds_since(scan_start);
     if (stop.stop_requested()) {
         CallsOutcome outcome;

@@ -68,11 +68,10 @@ struct CallsOutcome {
 };
 
 // Rebuilds the log of each call as run_rebuild would, from one reading of the folder whatever the
-// number of calls. Calls must not have an empty base. `stations_with_logs`: see scan_folder.
+// number of calls. Calls must not have an empty base.
 [[nodiscard]] CallsOutcome rebuild_calls(std::span<const MissingCall> calls,
                                          const ProgressSink& progress, const RunOptions& options,
-                                         std::stop_token stop = {},
-                                         std::span<const std::string> stations_with_logs = {});
+                                         std::stop_token stop = {});
 
 // rebuild_calls from a scan of `calls` already made (times.scan left at 0).
 [[nodiscard]] CallsOutcome rebuild_scanned(std::span<const MissingCall> calls, FolderScan scan,
