@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "scan/huge_pages.h"
+
 // A table from short texts (calls, band values) to values, for the lines of a whole contest: one
 // look-up per record line, so it hashes a few bytes cheaply and probes one array of small slots,
 // where a node-based map would divide and follow pointers. A slot holds the key's full hash and
@@ -130,8 +132,8 @@ private:
     }
 
     void grow() {
-        std::vector<Slot> old =
-            std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(64, 2 * slots_.size())));
+        decltype(slots_) old =
+            std::exchange(slots_, decltype(slots_)(std::max<std::size_t>(64, 2 * slots_.size())));
         for (Slot& slot : old) {
             if (slot.hash == 0) {
                 continue;
@@ -144,7 +146,7 @@ private:
         }
     }
 
-    std::vector<Slot> slots_;
+    std::vector<Slot, LargeAllocator<Slot>> slots_;
     std::string keys_;  // every key, one after another
     std::size_t size_ = 0;
 };

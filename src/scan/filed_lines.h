@@ -11,6 +11,7 @@
 #include "scan/call_table.h"
 #include "scan/duplicate_logs.h"
 #include "scan/found_lines.h"
+#include "scan/huge_pages.h"
 #include "scan/scan.h"
 
 // A whole contest read once, before anyone knows which calls will be rebuilt from it: every record
@@ -61,7 +62,7 @@ private:
     std::span<const std::string> stations_;
     CallTable<std::uint32_t> numbers_;  // 1 + the place in calls_
     std::vector<Filed> calls_;
-    std::vector<Filing> filings_;
+    std::vector<Filing, LargeAllocator<Filing>> filings_;
     WorkerFinds finds_;
     std::string upper_;
     std::vector<std::uint32_t> named_;  // scratch: the calls a line's other fields name

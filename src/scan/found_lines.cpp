@@ -1,39 +1,18 @@
 #include "scan/found_lines.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 void KeptMemory::FreeBlock::operator()(char* block) const {
-    std::free(block);
-}
-
-char* KeptMemory::new_block(std::size_t size) {
-#if defined(__linux__)
-    if (size == kBlockSize) {
-        if (void* block = std::aligned_alloc(kBlockSize, size)) {
-            (void)madvise(block, size, MADV_HUGEPAGE);
-            return static_cast<char*>(block);
-        }
-    }
-#endif
-    if (void* block = std::malloc(size)) {
-        return static_cast<char*>(block);
-    }
-    throw std::bad_alloc();
+    give_back_huge_pages(block);
 }
 
 void* KeptMemory::take(std::size_t size, std::size_t alignment) {
     std::size_t start = (used_ + alignment - 1) / alignment * alignment;
     if (blocks_.empty() || start > capacity_ || capacity_ - start < size) {
-        // A block from malloc is aligned for any object, which is enough for what is kept here.
-        capacity_ = std::max(kBlockSize, size);
-        blocks_.emplace_back(new_block(capacity_));
+        capacity_ = std::max(kHugePageBytes, size);
+        blocks_.emplace_back(static_cast<char*>(take_huge_pages(capacity_)));
         start = 0;
     }
     used_ = start + size;

@@ -7,27 +7,24 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/huge_pages.h"
 #include "scan/scan_result.h"
 
 // The record lines a scan took, kept as read until a call's result is made from them: a line is
 // a third of the size of its mirrored record and the near misses it gives, and one line serves
 // every call it names or is near.
 
-// Memory handed out in blocks that never move and are let go all at once, so that what was kept
-// stays where it is while more is kept. A block is a huge page of memory: where the system gives
-// such pages, its first touch costs one fault instead of 512.
+// Memory handed out in blocks of huge pages that never move and are let go all at once, so that
+// what was kept stays where it is while more is kept.
 class KeptMemory {
 public:
     // `size` bytes aligned to `alignment` (at most 64).
     [[nodiscard]] void* take(std::size_t size, std::size_t alignment);
 
 private:
-    static constexpr std::size_t kBlockSize = std::size_t{2} << 20;
-
     struct FreeBlock {
         void operator()(char* block) const;
     };
-    static char* new_block(std::size_t size);
 
     std::vector<std::unique_ptr<char[], FreeBlock>> blocks_;
     std::size_t used_ = 0;      // in the last block
