@@ -13,9 +13,10 @@
 
 // A table from short texts (calls, band values) to values, for the lines of a whole contest: one
 // look-up per record line, so it hashes a few bytes cheaply and probes one array of small slots,
-// where a node-based map would divide and follow pointers. A slot holds the key's full hash and
-// where the key stands in one text of all keys, which stays small and in the cache: a key is
-// compared only when its hash matches. Never shrinks; grows at half full.
+// where a node-based map would divide and follow pointers. A slot holds the key's full hash and the
+// key itself when it has at most eight bytes, as nearly every call has, so that a look-up reads
+// one slot; a longer key stands in one text of all keys. A key is compared only when its hash
+// matches. Never shrinks; grows at half full.
 template <typename Value>
 class CallTable {
 public:
@@ -42,9 +43,15 @@ public:
         while (slots_[i].hash != 0) {
             i = (i + 1) & mask();
         }
-        slots_[i] = {
-            .hash = hashed, .key_start = keys_.size(), .key_size = key.size(), .value = {}};
-        keys_.append(key);
+        Slot& slot = slots_[i];
+        slot.hash = hashed;
+        slot.key_size = key.size();
+        if (key.size() <= kShortKey) {
+            std::copy(key.begin(), key.end(), slot.key.bytes);
+        } else {
+            slot.key.start = keys_.size();
+            keys_.append(key);
+        }
         ++size_;
         return slots_[i].value;
     }
@@ -60,9 +67,14 @@ public:
     }
 
 private:
+    static constexpr std::size_t kShortKey = 8;
+
     struct Slot {
         std::uint64_t hash = 0;  // 0 for an empty slot; no key hashes to it
-        std::size_t key_start = 0;
+        union {
+            char bytes[kShortKey];  // a short key
+            std::size_t start;      // where a longer key stands in keys_
+        } key{};
         std::size_t key_size = 0;
         Value value{};
     };
@@ -106,7 +118,10 @@ private:
     [[nodiscard]] std::size_t mask() const { return slots_.size() - 1; }
 
     [[nodiscard]] std::string_view key_of(const Slot& slot) const {
-        return std::string_view(keys_).substr(slot.key_start, slot.key_size);
+        if (slot.key_size <= kShortKey) {
+            return {slot.key.bytes, slot.key_size};
+        }
+        return std::string_view(keys_).substr(slot.key.start, slot.key_size);
     }
 
     // Calls are a few bytes long: a loop compares them sooner than a library call would.
