@@ -11,7 +11,8 @@
 
 namespace {
 
-AuditSummary summarize(const AuditInput& input, const std::vector<Finding>& findings) {
+AuditSummary summarize(const AuditInput& input, const RecordNumbers& numbers,
+                       const std::vector<Finding>& findings) {
     namespace f = qso_field;
     AuditSummary summary;
     summary.qsos = input.records.size();
@@ -22,9 +23,10 @@ AuditSummary summarize(const AuditInput& input, const std::vector<Finding>& find
     std::optional<std::int64_t> last;
     const QsoRecord* first_record = nullptr;
     const QsoRecord* last_record = nullptr;
-    for (const QsoRecord& record : input.records) {
+    for (std::size_t i = 0; i < input.records.size(); ++i) {
+        const QsoRecord& record = input.records[i];
         stations.insert(record.field(f::kCall));
-        const auto minutes = qso_minutes(record.field(f::kDate), record.field(f::kTime));
+        const auto& minutes = numbers.minutes[i];
         if (!minutes) {
             continue;
         }
@@ -91,16 +93,17 @@ LogAudit audit_log(const AuditInput& input) {
     const auto append = [&findings](std::vector<Finding> more) {
         std::move(more.begin(), more.end(), std::back_inserter(findings));
     };
-    SerialTimes judged = serial_times(input);
-    findings.push_back(coverage_of(input, judged.fits));
+    const RecordNumbers numbers = record_numbers(input);
+    SerialTimes judged = serial_times(input, numbers);
+    findings.push_back(coverage_of(numbers, judged.fits));
     const std::vector<SerialRange> missing = findings.front().missing;
-    append(unreadable_serials(input));
+    append(unreadable_serials(input, numbers));
     append(std::move(judged.not_fitting));
-    append(repeated_serials(input));
+    append(repeated_serials(input, numbers));
     append(std::move(judged.out_of_order));
     append(busted_calls(input, missing, judged.agreeing));
     append(other_locators(input));
     append(duplicate_logs(input));
-    audit.summary = summarize(input, findings);
+    audit.summary = summarize(input, numbers, findings);
     return audit;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "audit/audit.h"
@@ -11,6 +13,16 @@
 // Two stations' clocks rarely agree to the minute: a time may stray this far outside the times
 // its serial's neighbours bound before it is doubted.
 inline constexpr std::int64_t kToleranceMinutes = 10;
+
+// What the checks read of every record, read once: its sent serial and its date and time, where
+// they read, and the records with a serial in serial order, those of one serial in the order found.
+struct RecordNumbers {
+    std::vector<std::optional<std::uint32_t>> serials;  // by record
+    std::vector<std::optional<std::int64_t>> minutes;   // by record
+    std::vector<std::uint32_t> by_serial;
+};
+
+[[nodiscard]] RecordNumbers record_numbers(const AuditInput& input);
 
 // A record whose serial and time both read.
 struct TimedQso {
@@ -27,10 +39,12 @@ struct SerialTimes {
     std::vector<bool> fits;            // for each record: false for a serial that does not fit
 };
 
-[[nodiscard]] SerialTimes serial_times(const AuditInput& input);
-[[nodiscard]] Finding coverage_of(const AuditInput& input, const std::vector<bool>& fits);
-[[nodiscard]] std::vector<Finding> unreadable_serials(const AuditInput& input);
-[[nodiscard]] std::vector<Finding> repeated_serials(const AuditInput& input);
+[[nodiscard]] SerialTimes serial_times(const AuditInput& input, const RecordNumbers& numbers);
+[[nodiscard]] Finding coverage_of(const RecordNumbers& numbers, const std::vector<bool>& fits);
+[[nodiscard]] std::vector<Finding> unreadable_serials(const AuditInput& input,
+                                                      const RecordNumbers& numbers);
+[[nodiscard]] std::vector<Finding> repeated_serials(const AuditInput& input,
+                                                    const RecordNumbers& numbers);
 [[nodiscard]] std::vector<Finding> busted_calls(const AuditInput& input,
                                                 const std::vector<SerialRange>& missing,
                                                 const std::vector<TimedQso>& agreeing);

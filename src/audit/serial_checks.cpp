@@ -7,19 +7,41 @@
 #include "audit/checks.h"
 #include "audit/qso_time.h"
 
-Finding coverage_of(const AuditInput& input, const std::vector<bool>& fits) {
-    Finding coverage;
-    coverage.kind = FindingKind::coverage;
-    std::vector<std::uint32_t> found;
+RecordNumbers record_numbers(const AuditInput& input) {
+    namespace f = qso_field;
+    RecordNumbers numbers;
+    numbers.serials.reserve(input.records.size());
+    numbers.minutes.reserve(input.records.size());
+    // Serial and place packed into one number sort faster than pairs, and keep the order found.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(input.records.size());
     for (std::size_t i = 0; i < input.records.size(); ++i) {
-        if (!fits[i]) {
-            ++coverage.left_out;
-        } else if (const auto serial =
-                       serial_number(input.records[i].field(qso_field::kSentNumber))) {
-            found.push_back(*serial);
+        const QsoRecord& record = input.records[i];
+        const auto serial = serial_number(record.field(f::kSentNumber));
+        numbers.serials.push_back(serial);
+        numbers.minutes.push_back(qso_minutes(record.field(f::kDate), record.field(f::kTime)));
+        if (serial) {
+            keys.push_back(std::uint64_t{*serial} << 32 | i);
         }
     }
-    std::sort(found.begin(), found.end());
+    std::sort(keys.begin(), keys.end());
+    numbers.by_serial.reserve(keys.size());
+    for (const std::uint64_t key : keys) {
+        numbers.by_serial.push_back(static_cast<std::uint32_t>(key));
+    }
+    return numbers;
+}
+
+Finding coverage_of(const RecordNumbers& numbers, const std::vector<bool>& fits) {
+    Finding coverage;
+    coverage.kind = FindingKind::coverage;
+    coverage.left_out = static_cast<std::size_t>(std::count(fits.begin(), fits.end(), false));
+    std::vector<std::uint32_t> found;
+    for (const std::uint32_t i : numbers.by_serial) {
+        if (fits[i]) {
+            found.push_back(*numbers.serials[i]);
+        }
+    }
     found.erase(std::unique(found.begin(), found.end()), found.end());
     coverage.found = found.size();
     if (found.empty()) {
@@ -39,40 +61,32 @@ Finding coverage_of(const AuditInput& input, const std::vector<bool>& fits) {
     return coverage;
 }
 
-std::vector<Finding> unreadable_serials(const AuditInput& input) {
+std::vector<Finding> unreadable_serials(const AuditInput& input, const RecordNumbers& numbers) {
     std::vector<Finding> findings;
     for (std::size_t i = 0; i < input.records.size(); ++i) {
-        const std::string_view serial = input.records[i].field(qso_field::kSentNumber);
-        if (!serial_number(serial)) {
+        if (!numbers.serials[i]) {
             Finding finding = finding_about(input, i, FindingKind::unreadable_serial);
-            finding.logged = serial;
+            finding.logged = input.records[i].field(qso_field::kSentNumber);
             findings.push_back(std::move(finding));
         }
     }
     return findings;
 }
 
-std::vector<Finding> repeated_serials(const AuditInput& input) {
-    // (serial, record) in serial order, each serial's records in the order found.
-    std::vector<std::pair<std::uint32_t, std::size_t>> by_serial;
-    by_serial.reserve(input.records.size());
-    for (std::size_t i = 0; i < input.records.size(); ++i) {
-        if (const auto serial = serial_number(input.records[i].field(qso_field::kSentNumber))) {
-            by_serial.emplace_back(*serial, i);
-        }
-    }
-    std::sort(by_serial.begin(), by_serial.end());
+std::vector<Finding> repeated_serials(const AuditInput& input, const RecordNumbers& numbers) {
+    const std::vector<std::uint32_t>& by_serial = numbers.by_serial;
+    const auto serial_of = [&numbers](std::uint32_t i) { return *numbers.serials[i]; };
     std::vector<Finding> findings;
     for (auto run = by_serial.begin(); run != by_serial.end();) {
         const auto run_end = std::find_if(
-            run, by_serial.end(), [run](const auto& entry) { return entry.first != run->first; });
+            run, by_serial.end(), [&](std::uint32_t i) { return serial_of(i) != serial_of(*run); });
         const auto records = std::span(run, run_end);
         run = run_end;
         if (records.size() < 2) {
             continue;
         }
         std::set<std::string_view> stations;
-        for (const auto& [serial, i] : records) {
+        for (const std::uint32_t i : records) {
             stations.insert(input.records[i].field(qso_field::kCall));
         }
         // One station that logged the QSO twice repeats nothing; two stations cannot both have
@@ -80,7 +94,7 @@ std::vector<Finding> repeated_serials(const AuditInput& input) {
         if (stations.size() < 2) {
             continue;
         }
-        for (const auto& [serial, i] : records) {
+        for (const std::uint32_t i : records) {
             Finding finding = finding_about(input, i, FindingKind::repeated_serial);
             for (const std::string_view station : stations) {
                 if (station != finding.worked) {

@@ -97,21 +97,27 @@ SerialRange range_of(const TimedQso* low, const TimedQso* high) {
 
 }  // namespace
 
-SerialTimes serial_times(const AuditInput& input) {
-    namespace f = qso_field;
+SerialTimes serial_times(const AuditInput& input, const RecordNumbers& numbers) {
     std::vector<TimedQso> qsos;
-    for (std::size_t i = 0; i < input.records.size(); ++i) {
-        const QsoRecord& record = input.records[i];
-        const auto serial = serial_number(record.field(f::kSentNumber));
-        const auto minutes = qso_minutes(record.field(f::kDate), record.field(f::kTime));
-        if (serial && minutes) {
-            qsos.push_back({.serial = *serial, .minutes = *minutes, .record = i});
+    qsos.reserve(numbers.by_serial.size());
+    for (const std::uint32_t i : numbers.by_serial) {
+        if (numbers.minutes[i]) {
+            qsos.push_back(
+                {.serial = *numbers.serials[i], .minutes = *numbers.minutes[i], .record = i});
         }
     }
-    // The missing station numbered its QSOs as its own clock ran.
-    std::stable_sort(qsos.begin(), qsos.end(), [](const TimedQso& a, const TimedQso& b) {
-        return a.serial != b.serial ? a.serial < b.serial : a.minutes < b.minutes;
-    });
+    // The missing station numbered its QSOs as its own clock ran: the records of one serial, which
+    // are few, by their times.
+    for (auto run = qsos.begin(); run != qsos.end();) {
+        const auto run_end = std::find_if(
+            run, qsos.end(), [run](const TimedQso& qso) { return qso.serial != run->serial; });
+        if (run_end - run > 1) {
+            std::stable_sort(run, run_end, [](const TimedQso& a, const TimedQso& b) {
+                return a.minutes < b.minutes;
+            });
+        }
+        run = run_end;
+    }
     std::vector<bool> agreeing = agreeing_records(qsos);
     SerialTimes judged;
     judged.fits.assign(input.records.size(), true);
