@@ -13,7 +13,7 @@ inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 [[nodiscard]] void* take_huge_pages(std::size_t bytes);
 void give_back_huge_pages(void* block) noexcept;
 
-// An allocator for containers that grow large: a block of 128 KiB or more comes in huge pages,
+// An allocator for containers that grow large: a block of 1 MiB or more comes in huge pages,
 // a smaller one from the usual heap.
 template <typename T>
 struct LargeAllocator {
@@ -41,5 +41,5 @@ struct LargeAllocator {
     }
 
 private:
-    static constexpr std::size_t kSmallestHuge = std::size_t{128} << 10;
+    static constexpr std::size_t kSmallestHuge = std::size_t{1} << 20;
 };
