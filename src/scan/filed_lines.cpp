@@ -244,7 +244,10 @@ FolderScan scan_filed_lines(FiledContest contest, std::span<const MissingCall> c
     }
     const CallIndex index(calls, scan.stations_with_logs);
     constexpr std::uint32_t kNotSought = CallFiler::kNoCall;
-    for (CallFiler& filer : contest.filers) {
+    scan.finds_.resize(contest.filers.size());
+    // Each worker's filings are its own: they are sorted out side by side.
+    work_side_by_side(contest.filers.size(), reading_workers(), [&](unsigned, std::size_t w) {
+        CallFiler& filer = contest.filers[w];
         // For each call the worker filed under: the call sought it is, and those it is near.
         std::vector<std::uint32_t> sought(filer.calls_.size(), kNotSought);
         for (std::uint32_t i = 0; i < calls.size(); ++i) {
@@ -261,7 +264,8 @@ FolderScan scan_filed_lines(FiledContest contest, std::span<const MissingCall> c
                 std::erase_if(near[number], [&told](std::uint32_t i) { return !told[i]; });
             }
         }
-        WorkerFinds& finds = scan.finds_.emplace_back(std::move(filer.finds_));
+        WorkerFinds& finds = scan.finds_[w];
+        finds = std::move(filer.finds_);
         finds.by_call.resize(calls.size());
         for (const CallFiler::Filing& filing : filer.filings_) {
             if (const std::uint32_t i = sought[filing.call]; i != kNotSought) {
@@ -276,7 +280,7 @@ FolderScan scan_filed_lines(FiledContest contest, std::span<const MissingCall> c
                 }
             }
         }
-    }
+    });
     scan.header_ = last_header_values(contest.headers, contest.files);
     scan.files = std::move(contest.files);
     scan.unreadable = std::move(contest.unreadable);
