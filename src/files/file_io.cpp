@@ -28,9 +28,10 @@ std::string errno_reason(int error) {
     return std::generic_category().message(error != 0 ? error : EIO);
 }
 
-// A name for the temporary file that no other run picks: hidden, beside the target.
+// A name for the temporary file that no other run picks: hidden, beside the target. Each thread
+// draws from its own generator: logs are written side by side.
 fs::path temporary_name_for(const fs::path& target) {
-    static std::mt19937_64 random{std::random_device{}()};
+    thread_local std::mt19937_64 random{std::random_device{}()};
     constexpr unsigned kHexDigits = 8;
     std::string suffix(kHexDigits, '0');
     auto bits = random();
