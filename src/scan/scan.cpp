@@ -246,6 +246,14 @@ void ask_for(std::string_view text) {
 #endif
 }
 
+// Asks the memory for an object, without waiting for it.
+template <typename T>
+void ask_for_object([[maybe_unused]] const T* object) {
+#if defined(__GNUC__)
+    __builtin_prefetch(object);
+#endif
+}
+
 template <typename T>
 void move_append(std::vector<T>& to, std::vector<T>& from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
@@ -448,6 +456,7 @@ ScanResult FolderScan::take_result(std::size_t index) {
              {&of_worker.by_call[index].records, &of_worker.by_call[index].near_misses}) {
             for (const FoundLine* line : *lines) {
                 ask_for(line->text);
+                ask_for_object(&of_worker.contexts[line->context]);
             }
         }
     }
