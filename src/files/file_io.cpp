@@ -48,12 +48,13 @@ fs::path temporary_name_for(const fs::path& target) {
 
 }  // namespace
 
-std::optional<std::string> read_whole_file(const fs::path& path, std::string& buffer) {
-    return read_file_start(path, buffer, std::numeric_limits<std::size_t>::max());
+std::optional<std::string> read_file_head(const fs::path& path, std::string& buffer,
+                                          std::size_t most) {
+    const int error = read_first_bytes(path, buffer, most);
+    return error != 0 ? std::optional(errno_reason(error)) : std::nullopt;
 }
 
-std::optional<std::string> read_file_start(const fs::path& path, std::string& buffer,
-                                           std::size_t most) {
+std::optional<std::string> read_whole_file(const fs::path& path, std::string& buffer) {
     const OpenedForReading opened = open_regular_file(path);
     if (!opened.file) {
         buffer.clear();
@@ -67,14 +68,14 @@ std::optional<std::string> read_file_start(const fs::path& path, std::string& bu
     std::setvbuf(file, nullptr, _IONBF, 0);
     constexpr std::size_t kChunk = std::size_t{1} << 16;
     std::size_t filled = 0;
-    std::size_t wanted = std::min(most, opened.size + 1);
+    std::size_t wanted = opened.size + 1;
     while (true) {
         buffer.resize(wanted);
         filled += std::fread(buffer.data() + filled, 1, wanted - filled, file);
-        if (filled < wanted || filled == most) {
+        if (filled < wanted) {
             break;
         }
-        wanted = filled + std::min(kChunk, most - filled);
+        wanted = filled + kChunk;
     }
     buffer.resize(filled);
     if (std::ferror(file)) {

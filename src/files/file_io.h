@@ -22,10 +22,12 @@ inline constexpr std::string_view kNotRegularFile = "not a regular file";
 [[nodiscard]] std::optional<std::string> read_whole_file(const std::filesystem::path& path,
                                                          std::string& buffer);
 
-// Reads at most the first `most` bytes of a regular file into `buffer`, replacing its content.
-// Returns the reason on failure, as read_whole_file does.
-[[nodiscard]] std::optional<std::string> read_file_start(const std::filesystem::path& path,
-                                                         std::string& buffer, std::size_t most);
+// Reads at most the first `most` bytes of a file into `buffer`, replacing its content, for a quick
+// look at the start of many files: cheaper than read_whole_file, and never waits on a FIFO or
+// device, but it need not tell a file that is no regular file from an empty one. Returns the
+// reason on failure.
+[[nodiscard]] std::optional<std::string> read_file_head(const std::filesystem::path& path,
+                                                        std::string& buffer, std::size_t most);
 
 // Writes `bytes` to a new temporary file beside `target` and renames it over `target`, so that the
 // target holds either all of the new bytes or exactly what it held before. Returns the reason on

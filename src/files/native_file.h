@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -24,6 +25,12 @@ struct OpenedForReading {
 // Opens `path` for binary reading, but only a regular file: the entry may have been swapped since
 // the folder was listed, and reading a FIFO or a device could wait forever. Never waits itself.
 [[nodiscard]] OpenedForReading open_regular_file(const std::filesystem::path& path);
+
+// Reads at most the first `most` bytes of `path` into `buffer`, replacing its content: 0 or the
+// errno. Never waits on a FIFO or device; cheaper than open_regular_file for a look at the start of
+// many files, but on POSIX it does not tell a file that is no regular file from one that is empty.
+[[nodiscard]] int read_first_bytes(const std::filesystem::path& path, std::string& buffer,
+                                   std::size_t most);
 
 // Creates `path` for binary writing; fails with EEXIST when anything holds the name.
 [[nodiscard]] FilePtr create_new_file(const std::filesystem::path& path, int& error);

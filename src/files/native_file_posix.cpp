@@ -30,6 +30,30 @@ OpenedForReading open_regular_file(const std::filesystem::path& path) {
     return opened;
 }
 
+int read_first_bytes(const std::filesystem::path& path, std::string& buffer, std::size_t most) {
+    buffer.clear();
+    // Without O_NONBLOCK, opening a FIFO waits for a writer; with it, reading one never waits.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return errno;
+    }
+    buffer.resize(most);
+    std::size_t got = 0;
+    int error = 0;
+    while (got < most) {
+        const ssize_t read = ::read(descriptor, buffer.data() + got, most - got);
+        if (read > 0) {
+            got += static_cast<std::size_t>(read);
+        } else if (read == 0 || errno != EINTR) {
+            error = read == 0 ? 0 : errno;
+            break;
+        }
+    }
+    ::close(descriptor);
+    buffer.resize(got);
+    return error;
+}
+
 FilePtr create_new_file(const std::filesystem::path& path, int& error) {
     errno = 0;
     FilePtr file(std::fopen(path.c_str(), "wbx"));

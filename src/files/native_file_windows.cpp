@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -94,6 +95,18 @@ OpenedForReading open_regular_file(const std::filesystem::path& path) {
     }
     ::CloseHandle(handle);
     return opened;
+}
+
+int read_first_bytes(const std::filesystem::path& path, std::string& buffer, std::size_t most) {
+    buffer.clear();
+    // A device or a pipe could wait: only a regular file is read.
+    const OpenedForReading opened = open_regular_file(path);
+    if (!opened.file) {
+        return opened.not_regular ? EINVAL : opened.error;
+    }
+    buffer.resize(std::min(most, opened.size));
+    buffer.resize(std::fread(buffer.data(), 1, buffer.size(), opened.file.get()));
+    return std::ferror(opened.file.get()) ? EIO : 0;
 }
 
 FilePtr create_new_file(const std::filesystem::path& path, int& error) {

@@ -142,7 +142,7 @@ void guess_stations(const FolderListing& listing, FiledContest& contest) {
     work_side_by_side(listing.entries.size(), workers, [&](unsigned worker, std::size_t entry) {
         const ListedEntry& listed = listing.entries[entry];
         if (listed.regular && !listed.status_error &&
-            !read_file_start(listed.path, buffers[worker], kLogStartBytes)) {
+            !read_file_head(listed.path, buffers[worker], kLogStartBytes)) {
             named[entry] = station_named_first(buffers[worker]);
         }
     });
