@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 void KeptMemory::FreeBlock::operator()(char* block) const {
@@ -21,12 +22,14 @@ void* KeptMemory::take(std::size_t size, std::size_t alignment) {
 
 const FoundLine* WorkerFinds::keep(std::string_view line, RecordOrigin origin,
                                    const SourceHeader& header, std::string_view band) {
-    char* const text = static_cast<char*>(kept_.take(line.size(), 1));
-    std::memcpy(text, line.data(), line.size());
-    return new (kept_.take(sizeof(FoundLine), alignof(FoundLine)))
-        FoundLine{.origin = origin,
-                  .text = std::string_view(text, line.size()),
-                  .context = context_of(header, band)};
+    // A line over 4 GiB is cut, as a record's fields are.
+    const auto size = static_cast<std::uint32_t>(
+        std::min<std::size_t>(line.size(), std::numeric_limits<std::uint32_t>::max()));
+    void* const place = kept_.take(sizeof(FoundLine) + size, alignof(FoundLine));
+    auto* const found =
+        new (place) FoundLine{.origin = origin, .context = context_of(header, band), .size = size};
+    std::memcpy(found + 1, line.data(), size);
+    return found;
 }
 
 std::uint32_t WorkerFinds::context_of(const SourceHeader& header, std::string_view band) {

@@ -38,12 +38,16 @@ struct LineContext {
     std::string band;
 };
 
-// A record line taken for a call: where it stands, its text upper-cased, and its context among
-// those of the worker that read it.
+// A record line taken for a call: where it stands, its context among those of the worker that
+// read it, and its text upper-cased, kept right after it.
 struct FoundLine {
     RecordOrigin origin;
-    std::string_view text;
     std::uint32_t context = 0;
+    std::uint32_t size = 0;
+
+    [[nodiscard]] std::string_view text() const {
+        return {reinterpret_cast<const char*>(this + 1), size};
+    }
 };
 
 // The lines one worker took for one call, each list in the order the worker read them.

@@ -455,7 +455,7 @@ ScanResult FolderScan::take_result(std::size_t index) {
         for (const auto* lines :
              {&of_worker.by_call[index].records, &of_worker.by_call[index].near_misses}) {
             for (const FoundLine* line : *lines) {
-                ask_for(line->text);
+                ask_for(line->text());
                 ask_for_object(&of_worker.contexts[line->context]);
             }
         }
@@ -467,7 +467,7 @@ ScanResult FolderScan::take_result(std::size_t index) {
             return;
         }
         const LineContext& context = finds_[w].contexts[line.context];
-        const RecordFields split(line.text);
+        const RecordFields split(line.text());
         take_line(
             split.views(),
             RecordContext{.header = context.header, .band = context.band, .line = line.origin.line},
@@ -483,7 +483,7 @@ ScanResult FolderScan::take_result(std::size_t index) {
         near, [&](std::size_t w, std::size_t n) { return found(w).near_misses[n]->origin.file; },
         [&](std::size_t w, std::size_t n) {
             const FoundLine& line = *found(w).near_misses[n];
-            const std::string_view worked = worked_call_field(line.text);
+            const std::string_view worked = worked_call_field(line.text());
             if (std::binary_search(stations_with_logs.begin(), stations_with_logs.end(),
                                    plain_call(worked))) {
                 return;
