@@ -124,11 +124,24 @@ private:
         return std::string_view(keys_).substr(slot.key.start, slot.key_size);
     }
 
-    // Calls are a few bytes long: a loop compares them sooner than a library call would.
-    static bool same(std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) {
+    // Whether a slot holds `key`. Calls are a few bytes long: a short key is compared four bytes at
+    // a time (two loads overlapping cover four to eight bytes), a longer one by a loop, either
+    // sooner than a library call would.
+    bool holds(const Slot& slot, std::string_view key) const {
+        const std::size_t size = key.size();
+        if (slot.key_size != size) {
             return false;
         }
+        if (size >= sizeof(std::uint32_t) && size <= kShortKey) {
+            const char* const held = slot.key.bytes;
+            const std::size_t last = size - sizeof(std::uint32_t);
+            return load<std::uint32_t>(held) == load<std::uint32_t>(key.data()) &&
+                   load<std::uint32_t>(held + last) == load<std::uint32_t>(key.data() + last);
+        }
+        return same(key_of(slot), key);
+    }
+
+    static bool same(std::string_view a, std::string_view b) {
         for (std::size_t i = 0; i < a.size(); ++i) {
             if (a[i] != b[i]) {
                 return false;
@@ -139,7 +152,7 @@ private:
 
     Value* find_hashed(std::string_view key, std::uint64_t hashed) {
         for (std::size_t i = hashed & mask(); slots_[i].hash != 0; i = (i + 1) & mask()) {
-            if (slots_[i].hash == hashed && same(key_of(slots_[i]), key)) {
+            if (slots_[i].hash == hashed && holds(slots_[i], key)) {
                 return &slots_[i].value;
             }
         }
