@@ -80,16 +80,17 @@ private:
     };
 
     // Eight bytes at a time, each word mixed in by a multiply, so that the low bits the table
-    // uses depend on every byte: a call is hashed in one or two steps. The last bytes are read
-    // with loads of a fixed size, overlapping the bytes before them: copying a few bytes into a
-    // word and reading it back makes the processor wait for the copy.
+    // uses depend on every byte: a key of four to eight bytes, as nearly every call is, is hashed
+    // in one step, from two four-byte loads that overlap. The last bytes are read with loads of a
+    // fixed size, overlapping the bytes before them: copying a few bytes into a word and reading it
+    // back makes the processor wait for the copy.
     static std::uint64_t hash(std::string_view key) {
         constexpr std::uint64_t kMix = 0xbf58476d1ce4e5b9ULL;
         const char* const bytes = key.data();
         const std::size_t size = key.size();
         std::uint64_t h = 0xcbf29ce484222325ULL ^ size;
         const auto mix = [&h](std::uint64_t word) { h = (h ^ word) * kMix; };
-        if (size >= sizeof(std::uint64_t)) {
+        if (size > sizeof(std::uint64_t)) {
             std::size_t pos = 0;
             for (; pos + sizeof(std::uint64_t) < size; pos += sizeof(std::uint64_t)) {
                 mix(load<std::uint64_t>(bytes + pos));
