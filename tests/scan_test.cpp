@@ -227,7 +227,7 @@ TEST(WorkerFinds, KeepsEveryLineWholeAsMoreAreKept) {
         kept.push_back(finds.keep(lines[i], {.file = i / 100, .line = i}, header, "144 MHz"));
     }
     for (std::uint32_t i = 0; i < kLines; ++i) {
-        ASSERT_EQ(kept[i]->text, lines[i]) << "line " << i;
+        ASSERT_EQ(kept[i]->text(), lines[i]) << "line " << i;
         ASSERT_EQ(kept[i]->origin, (RecordOrigin{.file = i / 100, .line = i}));
     }
     EXPECT_EQ(finds.contexts.size(), 1U);
