@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "files/file_io.h"
 #include "temp_folder.h"
 
@@ -50,4 +54,25 @@ TEST(ReadWholeFile, CostFollowsTheFileNotTheLargestFileReadBefore) {
         << std::chrono::duration_cast<std::chrono::microseconds>(with_fresh_buffer).count()
         << " us, after a 64 MB file "
         << std::chrono::duration_cast<std::chrono::microseconds>(after_large_file).count() << " us";
+}
+
+// The look at the start of each log: at most the bytes asked for, the file's own when it is
+// shorter, a reason for a file that is not there, and no wait on a FIFO that took a log's place.
+TEST(ReadFileHead, GivesAtMostTheBytesAskedForAndNeverWaits) {
+    TempFolder temp;
+    const auto log = temp.write("log.edi", "PCall=DL1ABC\n" + std::string(10000, 'x'));
+    std::string buffer = "left from before";
+    ASSERT_EQ(read_file_head(log, buffer, 4096), std::nullopt);
+    EXPECT_EQ(buffer, "PCall=DL1ABC\n" + std::string(4096 - 13, 'x'));
+    ASSERT_EQ(read_file_head(log, buffer, 1 << 20), std::nullopt);
+    EXPECT_EQ(buffer.size(), 13U + 10000U);
+
+    EXPECT_NE(read_file_head(temp.path() / "missing.edi", buffer, 4096), std::nullopt);
+    EXPECT_TRUE(buffer.empty());
+#ifndef _WIN32  // Windows has no FIFOs
+    const auto fifo = temp.path() / "fifo.edi";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    (void)read_file_head(fifo, buffer, 4096);  // returns at once, with or without a reason
+    EXPECT_TRUE(buffer.empty());
+#endif
 }
