@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "scan/found_lines.h"
+#include "scan/huge_pages.h"
 #include "temp_folder.h"
 #include "unreadable_entry.h"
 
@@ -231,4 +232,20 @@ TEST(WorkerFinds, KeepsEveryLineWholeAsMoreAreKept) {
         ASSERT_EQ(kept[i]->origin, (RecordOrigin{.file = i / 100, .line = i}));
     }
     EXPECT_EQ(finds.contexts.size(), 1U);
+}
+
+// A list that grows past the size where it moves into huge pages, and back, keeps every value
+// (and, under the sanitizers, gives each block back the way it was taken).
+TEST(LargeAllocator, KeepsAListWholeAsItGrowsIntoHugePagesAndShrinks) {
+    std::vector<std::uint64_t, LargeAllocator<std::uint64_t>> values;
+    constexpr std::uint64_t kValues = 3 * kHugePageBytes / sizeof(std::uint64_t);
+    for (std::uint64_t i = 0; i < kValues; ++i) {
+        values.push_back(i * i);
+    }
+    for (std::uint64_t i = 0; i < kValues; ++i) {
+        ASSERT_EQ(values[i], i * i) << "value " << i;
+    }
+    values.resize(10);
+    values.shrink_to_fit();
+    EXPECT_EQ(values.back(), 81U);
 }
