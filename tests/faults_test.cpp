@@ -185,11 +185,18 @@ TEST_F(Faults, AFailedWriteKeepsTheEarlierLogAndLeavesNoTemporaryFile) {
     const Case cases[] = {
         {.name = "folder not writable", .fault = {.step = WriteStep::create, .error = EROFS}},
         {.name = "disc full while writing", .fault = {.step = WriteStep::write, .error = ENOSPC}},
+        {.name = "the disc fails to keep it", .fault = {.step = WriteStep::sync, .error = EIO}},
         {.name = "close fails", .fault = {.step = WriteStep::close, .error = EIO}},
         {.name = "rename fails", .fault = {.step = WriteStep::rename, .error = EXDEV}},
     };
     temp_.write("Logs/a.edi", kOneQso);
+    temp_.write("Logs/b.edi",
+                "PCALL=DL2XYZ\r\n20260502;1410;PA2DEF;1;59;002;59;007;;JO22KD;215;;N;;\r\n");
     temp_.write("PA1ABC.txt", kEarlierLog);
+    temp_.write("PA2DEF.txt", kEarlierLog);
+    const std::vector<std::string> untouched = {"Logs", "PA1ABC.txt", "PA2DEF.txt"};
+    // Several calls' logs go on the disc together, one call's alone: both ways fail cleanly.
+    const MissingCall both[] = {normalize_missing_call("PA1ABC"), normalize_missing_call("PA2DEF")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         set_write_fault(c.fault);
@@ -200,7 +207,17 @@ TEST_F(Faults, AFailedWriteKeepsTheEarlierLogAndLeavesNoTemporaryFile) {
             outcome.unwritten,
             (std::vector<FileProblem>{{.path = output(), .reason = reason_for(c.fault.error)}}));
         EXPECT_EQ(read_file(output()), kEarlierLog);
-        EXPECT_EQ(names_in(temp_.path()), (std::vector<std::string>{"Logs", "PA1ABC.txt"}));
+        EXPECT_EQ(names_in(temp_.path()), untouched);
+
+        const CallsOutcome batch =
+            rebuild_calls(both, {}, {.logs_folder = logs(), .output_folder = temp_.path()});
+        for (const RunOutcome& call : batch.calls) {
+            EXPECT_TRUE(call.written.empty());
+            ASSERT_EQ(call.unwritten.size(), 1U);
+            EXPECT_EQ(call.unwritten[0].reason, reason_for(c.fault.error));
+            EXPECT_EQ(read_file(call.unwritten[0].path), kEarlierLog);
+        }
+        EXPECT_EQ(names_in(temp_.path()), untouched);
     }
     set_write_fault({});
     EXPECT_TRUE(run().ok());

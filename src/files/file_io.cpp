@@ -45,6 +45,76 @@ fs::path temporary_name_for(const fs::path& target) {
     return target.parent_path() / name;
 }
 
+// Removes a temporary file that will not be put in place, and gives back why.
+std::string discard(const fs::path& temporary, std::string reason) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return reason;
+}
+
+// Writes `bytes` to a new temporary file beside `target`, named in `temporary`, and puts it on the
+// disc when `sync`. Returns the reason on failure, the file removed.
+std::optional<std::string> write_temporary(const fs::path& target, std::string_view bytes,
+                                           bool sync, fs::path& temporary) {
+    FilePtr file;
+    constexpr int kNameTries = 16;
+    for (int attempt = 0; attempt < kNameTries && !file; ++attempt) {
+        temporary = temporary_name_for(target);
+        if (const int error = fault_at(WriteStep::create)) {
+            return errno_reason(error);
+        }
+        int error = 0;
+        file = create_new_file(temporary, error);
+        if (!file && error != EEXIST) {
+            return errno_reason(error);
+        }
+    }
+    if (!file) {
+        return errno_reason(EEXIST);
+    }
+
+    const int full_disc = fault_at(WriteStep::write);
+    const std::string_view stored = full_disc != 0 ? bytes.substr(0, bytes.size() / 2) : bytes;
+    errno = 0;
+    const bool written =
+        std::fwrite(stored.data(), 1, stored.size(), file.get()) == stored.size() &&
+        std::fflush(file.get()) == 0;
+    int error = full_disc;
+    if (error == 0 && !written) {
+        error = errno != 0 ? errno : EIO;
+    }
+    if (error == 0 && sync) {
+        error = fault_at(WriteStep::sync);
+        if (error == 0) {
+            error = sync_to_disc(file.get());
+        }
+    }
+    if (error != 0) {
+        file.reset();
+        return discard(temporary, errno_reason(error));
+    }
+    errno = 0;
+    if (std::fclose(file.release()) != 0) {
+        return discard(temporary, errno_reason(errno));
+    }
+    if (const int closing = fault_at(WriteStep::close)) {
+        return discard(temporary, errno_reason(closing));
+    }
+    return std::nullopt;
+}
+
+// Renames `temporary` over `target`. Returns the reason on failure, the temporary file removed.
+std::optional<std::string> move_into_place(const fs::path& temporary, const fs::path& target) {
+    int error = fault_at(WriteStep::rename);
+    if (error == 0) {
+        error = replace_file(temporary, target);
+    }
+    if (error != 0) {
+        return discard(temporary, errno_reason(error));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> read_file_head(const fs::path& path, std::string& buffer,
@@ -87,51 +157,50 @@ std::optional<std::string> read_whole_file(const fs::path& path, std::string& bu
 
 std::optional<std::string> write_file_atomically(const fs::path& target, std::string_view bytes) {
     fs::path temporary;
-    FilePtr file;
-    constexpr int kNameTries = 16;
-    for (int attempt = 0; attempt < kNameTries && !file; ++attempt) {
-        temporary = temporary_name_for(target);
-        if (const int error = fault_at(WriteStep::create)) {
-            return errno_reason(error);
-        }
-        int error = 0;
-        file = create_new_file(temporary, error);
-        if (!file && error != EEXIST) {
-            return errno_reason(error);
-        }
-    }
-    if (!file) {
-        return errno_reason(EEXIST);
-    }
-
-    const auto discard = [&temporary](std::string reason) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
+    if (auto reason = write_temporary(target, bytes, /*sync=*/true, temporary)) {
         return reason;
-    };
-    const int full_disc = fault_at(WriteStep::write);
-    const std::string_view stored = full_disc != 0 ? bytes.substr(0, bytes.size() / 2) : bytes;
-    errno = 0;
-    const bool written =
-        std::fwrite(stored.data(), 1, stored.size(), file.get()) == stored.size() &&
-        std::fflush(file.get()) == 0;
-    const int write_error = written ? sync_to_disc(file.get()) : errno;
-    if (full_disc != 0 || write_error != 0) {
-        file.reset();
-        return discard(errno_reason(full_disc != 0 ? full_disc : write_error));
     }
-    errno = 0;
-    if (std::fclose(file.release()) != 0) {
-        return discard(errno_reason(errno));
+    return move_into_place(temporary, target);
+}
+
+StagedFiles::StagedFiles(const fs::path& folder, Flush flush)
+    : file_system_(flush == Flush::together ? std::make_unique<FileSystemSync>(folder) : nullptr) {}
+
+StagedFiles::~StagedFiles() {
+    for (const Staged& file : staged_) {
+        std::error_code ignored;
+        fs::remove(file.temporary, ignored);
     }
-    if (const int error = fault_at(WriteStep::close)) {
-        return discard(errno_reason(error));
+}
+
+bool StagedFiles::syncs_together() const {
+    return file_system_ && file_system_->can_sync();
+}
+
+std::variant<std::size_t, std::string> StagedFiles::stage(const fs::path& target,
+                                                          std::string_view bytes) {
+    fs::path temporary;
+    if (auto reason = write_temporary(target, bytes, !syncs_together(), temporary)) {
+        return std::move(*reason);
     }
-    if (const int error = fault_at(WriteStep::rename)) {
-        return discard(errno_reason(error));
+    const std::lock_guard lock(mutex_);
+    staged_.push_back({.temporary = std::move(temporary), .target = target});
+    return staged_.size() - 1;
+}
+
+std::vector<std::optional<std::string>> StagedFiles::commit() {
+    std::vector<std::optional<std::string>> outcome(staged_.size());
+    int sync_error = 0;
+    if (syncs_together() && !staged_.empty()) {
+        sync_error = fault_at(WriteStep::sync);
+        if (sync_error == 0) {
+            sync_error = file_system_->sync();
+        }
     }
-    if (const int error = replace_file(temporary, target)) {
-        return discard(errno_reason(error));
+    for (std::size_t i = 0; i < staged_.size(); ++i) {
+        outcome[i] = sync_error != 0 ? discard(staged_[i].temporary, errno_reason(sync_error))
+                                     : move_into_place(staged_[i].temporary, staged_[i].target);
     }
-    return std::nullopt;
+    staged_.clear();
+    return outcome;
 }

@@ -2,9 +2,15 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
+
+class FileSystemSync;
 
 // A file a run could not read or write, with the system's reason.
 struct FileProblem {
@@ -34,3 +40,41 @@ inline constexpr std::string_view kNotRegularFile = "not a regular file";
 // failure, after removing the temporary file.
 [[nodiscard]] std::optional<std::string> write_file_atomically(const std::filesystem::path& target,
                                                                std::string_view bytes);
+
+// Files written side by side and then put in place together. Each is written to a new temporary
+// file beside its target; commit() puts them on the disc and renames each over its target, in the
+// order they were staged, so that each target holds either all of its new bytes or exactly what it
+// held before. Put on the disc `together`, where the system can, they cost one flush of the whole
+// file system, far less than one per file; but that flush also waits on whatever else is being
+// written to the file system, which one file alone need not.
+class StagedFiles {
+public:
+    enum class Flush { each_file, together };
+
+    // For files written into `folder`.
+    StagedFiles(const std::filesystem::path& folder, Flush flush);
+    ~StagedFiles();  // removes the temporary files of a commit that never came
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+
+    // Writes `bytes` for `target`; several threads may stage at once. Returns the file's place in
+    // the list commit() gives back, or the reason it could not be written.
+    [[nodiscard]] std::variant<std::size_t, std::string> stage(const std::filesystem::path& target,
+                                                               std::string_view bytes);
+
+    // Puts the files staged so far in place: for each, in the order staged, nothing or the reason
+    // it failed, its target then left as it was.
+    [[nodiscard]] std::vector<std::optional<std::string>> commit();
+
+private:
+    struct Staged {
+        std::filesystem::path temporary;
+        std::filesystem::path target;
+    };
+
+    [[nodiscard]] bool syncs_together() const;
+
+    std::unique_ptr<FileSystemSync> file_system_;  // null when each file is put on the disc alone
+    std::mutex mutex_;
+    std::vector<Staged> staged_;
+};

@@ -38,5 +38,24 @@ struct OpenedForReading {
 // Puts the bytes written to `file` (already flushed from its buffer) on the disc: 0 or the errno.
 [[nodiscard]] int sync_to_disc(std::FILE* file);
 
+// The file system that holds a folder, held open so that every file written to it from then on can
+// be put on the disc in one go, which costs far less than one file at a time, and so that a write
+// to the disc that failed in between is reported. Only Linux can; elsewhere can_sync() is false.
+class FileSystemSync {
+public:
+    explicit FileSystemSync(const std::filesystem::path& folder);
+    ~FileSystemSync();
+    FileSystemSync(const FileSystemSync&) = delete;
+    FileSystemSync& operator=(const FileSystemSync&) = delete;
+
+    [[nodiscard]] bool can_sync() const { return handle_ >= 0; }
+
+    // Puts everything written to the file system since it was opened on the disc: 0 or the errno.
+    [[nodiscard]] int sync() const;
+
+private:
+    int handle_ = -1;
+};
+
 // Renames `from` to `to` in one step that replaces an existing file: 0 or the errno.
 [[nodiscard]] int replace_file(const std::filesystem::path& from, const std::filesystem::path& to);

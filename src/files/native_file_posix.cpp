@@ -65,6 +65,26 @@ int sync_to_disc(std::FILE* file) {
     return ::fsync(::fileno(file)) == 0 ? 0 : errno;
 }
 
+FileSystemSync::FileSystemSync([[maybe_unused]] const std::filesystem::path& folder) {
+#ifdef __linux__
+    handle_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+}
+
+FileSystemSync::~FileSystemSync() {
+    if (handle_ >= 0) {
+        ::close(handle_);
+    }
+}
+
+int FileSystemSync::sync() const {
+#ifdef __linux__
+    return ::syncfs(handle_) == 0 ? 0 : errno;
+#else
+    return ENOSYS;
+#endif
+}
+
 int replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }

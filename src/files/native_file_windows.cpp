@@ -125,6 +125,15 @@ int sync_to_disc(std::FILE* file) {
     return ::FlushFileBuffers(handle) ? 0 : errno_for(::GetLastError());
 }
 
+// Windows flushes a whole volume only for an administrator: each file is put on the disc by itself.
+FileSystemSync::FileSystemSync(const std::filesystem::path& /*folder*/) {}
+
+FileSystemSync::~FileSystemSync() = default;
+
+int FileSystemSync::sync() const {
+    return ENOSYS;
+}
+
 int replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
     return ::MoveFileExW(from.c_str(), to.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)

@@ -2,10 +2,12 @@
 
 #include <optional>
 
-// The steps of write_file_atomically, so that a test can make one of them fail.
-enum class WriteStep { create, write, close, rename };
+// The steps of writing a file in place (write_file_atomically, StagedFiles), so that a test can
+// make one of them fail. The sync step puts the bytes on the disc: one file's, or together those of
+// all the files staged.
+enum class WriteStep { create, write, sync, close, rename };
 
-// Makes write_file_atomically fail at `step` with the system error `error`, as a read-only folder
+// Makes writing a file fail at `step` with the system error `error`, as a read-only folder
 // or a full disc would. The write step stores half the bytes first, the close step closes the file
 // first. A default WriteFault turns it off.
 struct WriteFault {

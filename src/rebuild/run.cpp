@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 
 #include "audit/audit.h"
 #include "files/side_by_side.h"
@@ -180,10 +181,17 @@ LogAudit audit_band_log(const ScanResult& scan, const FolderScan& folder,
                       .header_locator = header_locator});
 }
 
-// Writes the rebuilt logs of `call` from what the scan found for it, one per band when they span
-// several, and audits each; the audits' time is added to `audit_time`.
-RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const FolderScan& scan,
+// A rebuilt log handed to the disc: its place among the staged files, or why it was not written.
+struct PendingLog {
+    std::filesystem::path path;
+    std::variant<std::size_t, std::string> staged;
+};
+
+// Stages the rebuilt logs of `call` from what the scan found for it, one per band when they span
+// several, into `pending`, and audits each; the audits' time is added to `audit_time`.
+RunOutcome stage_rebuilt_logs(const MissingCall& call, ScanResult found, const FolderScan& scan,
                               const FolderFacts& facts, const RunOptions& options,
+                              StagedFiles& staged, std::vector<PendingLog>& pending,
                               std::atomic<Clock::rep>& audit_time) {
     RunOutcome outcome;
     const auto station = station_of(scan);
@@ -203,11 +211,8 @@ RunOutcome write_rebuilt_logs(const MissingCall& call, ScanResult found, const F
         const std::string name =
             stem + (log.label.empty() ? "" : "_" + log.label) + std::string(kLogExtension);
         const std::filesystem::path target = options.output_folder / name;
-        if (auto reason = write_rebuilt_log(target, log.scan)) {
-            outcome.unwritten.push_back({.path = target, .reason = std::move(*reason)});
-        } else {
-            outcome.written.push_back(target);
-        }
+        pending.push_back(
+            {.path = target, .staged = staged.stage(target, format_rebuilt_log(log.scan))});
         const Clock::time_point audit_start = Clock::now();
         outcome.logs.push_back(
             {.path = target, .band = log.band, .audit = audit_band_log(log.scan, scan, facts)});
@@ -257,12 +262,33 @@ CallsOutcome rebuild_scanned(std::span<const MissingCall> calls, FolderScan scan
     outcome.calls.resize(calls.size());
     const Clock::time_point writing_start = Clock::now();
     std::atomic<Clock::rep> audit_time{0};
+    // Many logs go on the disc together, which costs a fraction of putting each there alone.
+    StagedFiles staged(options.output_folder, calls.size() > 1 ? StagedFiles::Flush::together
+                                                               : StagedFiles::Flush::each_file);
+    std::vector<std::vector<PendingLog>> pending(calls.size());
     work_side_by_side(by_name.size(), kLogsWrittenSideBySide, [&](unsigned, std::size_t group) {
         for (const std::size_t i : by_name[group]) {
-            outcome.calls[i] =
-                write_rebuilt_logs(calls[i], scan.take_result(i), scan, facts, options, audit_time);
+            outcome.calls[i] = stage_rebuilt_logs(calls[i], scan.take_result(i), scan, facts,
+                                                  options, staged, pending[i], audit_time);
         }
     });
+    const std::vector<std::optional<std::string>> committed = staged.commit();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        for (PendingLog& log : pending[i]) {
+            std::optional<std::string> reason;
+            if (auto* const place = std::get_if<std::size_t>(&log.staged)) {
+                reason = committed[*place];
+            } else {
+                reason = std::move(std::get<std::string>(log.staged));
+            }
+            if (reason) {
+                outcome.calls[i].unwritten.push_back(
+                    {.path = log.path, .reason = std::move(*reason)});
+            } else {
+                outcome.calls[i].written.push_back(log.path);
+            }
+        }
+    }
     outcome.times.audit_and_writing = seconds_since(writing_start);
     outcome.times.audit = std::chrono::duration<double>(Clock::duration(audit_time.load())).count();
     outcome.not_logs = not_logs_of(scan.files);

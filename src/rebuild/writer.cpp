@@ -200,8 +200,3 @@ std::string format_rebuilt_log(const ScanResult& scan) {
     }
     return text;
 }
-
-std::optional<std::string> write_rebuilt_log(const std::filesystem::path& target,
-                                             const ScanResult& scan) {
-    return write_file_atomically(target, format_rebuilt_log(scan));
-}

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +21,3 @@ void sort_by_sent_number(std::vector<QsoRecord>& records);
 // The whole rebuilt log as REG1TEST text: the 40 header lines, then the records sorted by sent
 // number. Every line ends with CR LF.
 [[nodiscard]] std::string format_rebuilt_log(const ScanResult& scan);
-
-// Writes the rebuilt log to `target`, replacing an earlier file only by a complete new one.
-// Returns the reason on failure; the earlier file then stays as it was.
-[[nodiscard]] std::optional<std::string> write_rebuilt_log(const std::filesystem::path& target,
-                                                           const ScanResult& scan);
