@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "audit/audit.h"
+#include "files/folder_reader.h"
 #include "files/side_by_side.h"
 #include "logformat/band.h"
 #include "logformat/call_sign.h"
@@ -26,8 +27,12 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Logs audited and written at once: enough to keep the disc busy while the cores audit.
-constexpr unsigned kLogsWrittenSideBySide = 8;
+// Logs audited and written at once: one more than the cores, so that a log waiting on the system
+// (its file written, fresh memory mapped) leaves no core idle. The batch's logs go on the disc
+// together afterwards, and no worker waits on that.
+unsigned logs_written_side_by_side() {
+    return reading_workers() + 1;
+}
 
 constexpr std::string_view kLogExtension = ".txt";
 
@@ -245,10 +250,9 @@ CallsOutcome rebuild_scanned(std::span<const MissingCall> calls, FolderScan scan
                              const RunOptions& options) {
     CallsOutcome outcome;
     FolderFacts facts = facts_of(scan);
-    // Writing a log waits mostly on the disc making it durable, so several calls' logs are
-    // audited and written side by side. Calls whose logs share a file name go to one worker, in
-    // their order, so that the last call's log ends up in the file as it would one call after
-    // the other.
+    // Several calls' logs are audited and written side by side. Calls whose logs share a file
+    // name go to one worker, in their order, so that the last call's log ends up in the file as it
+    // would one call after the other.
     std::vector<std::vector<std::size_t>> by_name;
     std::unordered_map<std::string, std::size_t> group_of_name;
     for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -266,12 +270,13 @@ CallsOutcome rebuild_scanned(std::span<const MissingCall> calls, FolderScan scan
     StagedFiles staged(options.output_folder, calls.size() > 1 ? StagedFiles::Flush::together
                                                                : StagedFiles::Flush::each_file);
     std::vector<std::vector<PendingLog>> pending(calls.size());
-    work_side_by_side(by_name.size(), kLogsWrittenSideBySide, [&](unsigned, std::size_t group) {
-        for (const std::size_t i : by_name[group]) {
-            outcome.calls[i] = stage_rebuilt_logs(calls[i], scan.take_result(i), scan, facts,
-                                                  options, staged, pending[i], audit_time);
-        }
-    });
+    work_side_by_side(
+        by_name.size(), logs_written_side_by_side(), [&](unsigned, std::size_t group) {
+            for (const std::size_t i : by_name[group]) {
+                outcome.calls[i] = stage_rebuilt_logs(calls[i], scan.take_result(i), scan, facts,
+                                                      options, staged, pending[i], audit_time);
+            }
+        });
     const std::vector<std::optional<std::string>> committed = staged.commit();
     for (std::size_t i = 0; i < calls.size(); ++i) {
         for (PendingLog& log : pending[i]) {
