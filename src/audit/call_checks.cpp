@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "audit/checks.h"
@@ -116,25 +117,35 @@ std::vector<Finding> busted_calls(const AuditInput& input, const std::vector<Ser
 
 std::vector<Finding> other_locators(const AuditInput& input) {
     const std::string header = locator_key(input.header_locator);
-    // The stations that logged each locator other than the log's.
-    std::map<std::string, std::set<std::string_view>, std::less<>> loggers;
+    // Each record's locator when it is not the log's; most are written as the log's is, byte for
+    // byte.
+    std::vector<std::optional<std::string>> others(input.records.size());
     for (std::size_t i = 0; i < input.records.size(); ++i) {
+        if (input.logged_locators[i] == input.header_locator) {
+            continue;
+        }
         std::string logged = locator_key(input.logged_locators[i]);
         if (!logged.empty() && logged != header) {
-            loggers[std::move(logged)].insert(input.records[i].field(qso_field::kCall));
+            others[i] = std::move(logged);
+        }
+    }
+    // The stations that logged each locator other than the log's.
+    std::map<std::string_view, std::set<std::string_view>> loggers;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        if (others[i]) {
+            loggers[*others[i]].insert(input.records[i].field(qso_field::kCall));
         }
     }
     std::vector<Finding> findings;
-    for (std::size_t i = 0; i < input.records.size(); ++i) {
-        const std::string logged = locator_key(input.logged_locators[i]);
-        if (logged.empty() || logged == header) {
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        if (!others[i]) {
             continue;
         }
         Finding finding = finding_about(input, i, FindingKind::locator);
-        finding.logged = logged;
-        finding.logged_alike = loggers.find(logged)->second.size();
-        finding.other_square =
-            logged.substr(0, kSquareChars) != std::string_view(header).substr(0, kSquareChars);
+        finding.logged = *others[i];
+        finding.logged_alike = loggers.find(*others[i])->second.size();
+        finding.other_square = std::string_view(*others[i]).substr(0, kSquareChars) !=
+                               std::string_view(header).substr(0, kSquareChars);
         findings.push_back(std::move(finding));
     }
     return findings;

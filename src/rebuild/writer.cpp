@@ -110,8 +110,15 @@ SentNumberKey sent_number_key(std::string_view sent) {
 std::string most_frequent(const std::vector<std::string>& values) {
     std::unordered_map<std::string_view, std::size_t> counts;
     std::size_t top = 0;
-    for (const std::string& value : values) {
-        top = std::max(top, ++counts[value]);
+    // Nearly all the stations write a call or locator alike: a run of equal values is counted at
+    // once.
+    for (std::size_t run = 0; run < values.size();) {
+        std::size_t end = run + 1;
+        while (end < values.size() && values[end] == values[run]) {
+            ++end;
+        }
+        top = std::max(top, counts[values[run]] += end - run);
+        run = end;
     }
     // The first value in the list that reaches the top count wins a tie.
     for (const std::string& value : values) {
