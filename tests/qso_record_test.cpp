@@ -55,6 +55,20 @@ TEST(JoinRecord, QuotesOnlyFieldsThatNeedIt) {
     EXPECT_EQ(join_record(plain), "260506;1200;DL1ABC;1;59;001;;;;;;;;;");
 }
 
+// Short records are copied in pieces of a fixed size: fields shorter and longer than a piece,
+// and records short and long, come out whole after what the line held.
+TEST(JoinRecord, AppendsFieldsOfEveryLengthWhole) {
+    for (const std::size_t length : {0, 15, 16, 17, 40, 80, 81, 200}) {
+        SCOPED_TRACE(length);
+        const std::string field(length, 'x');
+        const QsoRecord record(
+            {"260506", "1200", field, "1", "", "001", "", "", "", "", "", "", "", "", field + "N"});
+        std::string line = "kept;";
+        append_record(line, record);
+        EXPECT_EQ(line, "kept;260506;1200;" + field + ";1;;001;;;;;;;;;" + field + "N");
+    }
+}
+
 TEST(JoinRecord, SplitGivesTheFieldsBack) {
     const QsoFields values = {"", ";", "\"", "\"\"", "a\"", "\"a", "x;\"y", "\n", "\xff\xe9", " "};
     const Fields fields = split_record(join_record(QsoRecord(values)));

@@ -1,12 +1,18 @@
 #include "logformat/qso_record.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 
 namespace {
 
 constexpr char kSeparator = ';';
 constexpr char kQuote = '"';
+
+// A record whose fields together take at most this many bytes, and a piece copied at once.
+constexpr std::size_t kShortRecordBytes = 96;
+constexpr std::size_t kPieceBytes = 16;
 
 // Four compares per byte and no early way out, which the compiler turns into vector compares.
 bool needs_quotes(std::string_view field) {
@@ -102,18 +108,31 @@ std::vector<std::string> split_record(std::string_view line, std::size_t max_fie
 }
 
 void append_record(std::string& line, const QsoRecord& record) {
-    // Nearly every record needs no quote: its fields are copied whole, the separators between.
-    if (const std::string_view joined = record.joined_fields(); !needs_quotes(joined)) {
-        std::size_t at = line.size();
-        line.resize(at + joined.size() + kQsoFieldCount - 1);
+    // Nearly every record needs no quote and is short: its fields are copied from a copy of their
+    // text in pieces of one fixed size, which take a move or two each where a copy of each field's
+    // own size would call the library, and the separators put between them.
+    if (const std::string_view joined = record.joined_fields();
+        !needs_quotes(joined) && joined.size() <= kShortRecordBytes) {
+        std::array<char, kShortRecordBytes + kPieceBytes> text{};
+        std::copy(joined.begin(), joined.end(), text.begin());
+        const std::size_t at = line.size();
+        line.resize(at + joined.size() + kQsoFieldCount - 1 + kPieceBytes);
+        char* out = line.data() + at;
+        std::size_t from = 0;
         for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
             if (i > 0) {
-                line[at++] = kSeparator;
+                *out++ = kSeparator;
             }
-            const std::string_view field = record.field(i);
-            field.copy(line.data() + at, field.size());
-            at += field.size();
+            const std::size_t size = record.field(i).size();
+            if (size <= kPieceBytes) {
+                std::memcpy(out, text.data() + from, kPieceBytes);
+            } else {
+                std::memcpy(out, text.data() + from, size);
+            }
+            out += size;
+            from += size;
         }
+        line.resize(static_cast<std::size_t>(out - line.data()));
         return;
     }
     for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
