@@ -6,28 +6,28 @@
 
 #include "audit/checks.h"
 #include "audit/qso_time.h"
+#include "logformat/serial_order.h"
 
 RecordNumbers record_numbers(const AuditInput& input) {
     namespace f = qso_field;
     RecordNumbers numbers;
     numbers.serials.reserve(input.records.size());
     numbers.minutes.reserve(input.records.size());
-    // Serial and place packed into one number sort faster than pairs, and keep the order found.
-    std::vector<std::uint64_t> keys;
-    keys.reserve(input.records.size());
+    std::vector<NumberedPlace> by_serial;
+    by_serial.reserve(input.records.size());
     for (std::size_t i = 0; i < input.records.size(); ++i) {
         const QsoRecord& record = input.records[i];
         const auto serial = serial_number(record.field(f::kSentNumber));
         numbers.serials.push_back(serial);
         numbers.minutes.push_back(qso_minutes(record.field(f::kDate), record.field(f::kTime)));
         if (serial) {
-            keys.push_back(std::uint64_t{*serial} << 32 | i);
+            by_serial.push_back({.number = *serial, .place = static_cast<std::uint32_t>(i)});
         }
     }
-    std::sort(keys.begin(), keys.end());
-    numbers.by_serial.reserve(keys.size());
-    for (const std::uint64_t key : keys) {
-        numbers.by_serial.push_back(static_cast<std::uint32_t>(key));
+    order_by_number(by_serial);
+    numbers.by_serial.reserve(by_serial.size());
+    for (const NumberedPlace& serial : by_serial) {
+        numbers.by_serial.push_back(serial.place);
     }
     return numbers;
 }

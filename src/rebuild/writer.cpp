@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "logformat/serial_order.h"
 #include "logformat/text.h"
 
 namespace {
@@ -132,9 +133,8 @@ std::string most_frequent(const std::vector<std::string>& values) {
 std::vector<std::size_t> sent_number_order(const std::vector<QsoRecord>& records) {
     std::vector<SentNumberKey> keys;
     keys.reserve(records.size());
-    // Nearly every log's numbers are all digits, and short: then each sorts by its value, with its
-    // place to keep records of one number in the order found.
-    std::vector<std::pair<std::uint64_t, std::size_t>> by_value;
+    // Nearly every log's numbers are all digits, and short: then each is ordered by its value.
+    std::vector<NumberedPlace> by_value;
     by_value.reserve(records.size());
     for (const QsoRecord& record : records) {
         keys.push_back(sent_number_key(record.field(qso_field::kSentNumber)));
@@ -144,14 +144,15 @@ std::vector<std::size_t> sent_number_order(const std::vector<QsoRecord>& records
             for (const char digit : key.text) {
                 value = value * 10 + static_cast<std::uint64_t>(digit - '0');
             }
-            by_value.emplace_back(value, by_value.size());
+            by_value.push_back(
+                {.number = value, .place = static_cast<std::uint32_t>(by_value.size())});
         }
     }
     std::vector<std::size_t> order(records.size());
     if (by_value.size() == records.size()) {
-        std::sort(by_value.begin(), by_value.end());
+        order_by_number(by_value);
         std::transform(by_value.begin(), by_value.end(), order.begin(),
-                       [](const auto& valued) { return valued.second; });
+                       [](const NumberedPlace& valued) { return std::size_t{valued.place}; });
         return order;
     }
     std::iota(order.begin(), order.end(), std::size_t{0});
