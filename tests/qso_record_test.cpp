@@ -53,6 +53,11 @@ TEST(JoinRecord, QuotesOnlyFieldsThatNeedIt) {
     EXPECT_EQ(join_record(record), "260506;;\"x;y\";\"a\"\"b\";\"cr\rlf\n\";;;;;;;;;;");
     const QsoRecord plain({"260506", "1200", "DL1ABC", "1", "59", "001"});
     EXPECT_EQ(join_record(plain), "260506;1200;DL1ABC;1;59;001;;;;;;;;;");
+    // A field to quote well into a record is found as one at its start is.
+    const std::string far(40, 'x');
+    const QsoRecord late(
+        {"260506", far, "1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b", "c", "\"d"});
+    EXPECT_EQ(join_record(late), "260506;" + far + ";1;2;3;4;5;6;7;8;9;a;b;c;\"\"\"d\"");
 }
 
 // Short records are copied in pieces of a fixed size: fields shorter and longer than a piece,

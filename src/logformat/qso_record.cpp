@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr char kSeparator = ';';
@@ -14,13 +18,35 @@ constexpr char kQuote = '"';
 constexpr std::size_t kShortRecordBytes = 96;
 constexpr std::size_t kPieceBytes = 16;
 
-// Four compares per byte and no early way out, which the compiler turns into vector compares.
+// Whether a field holds a separator, a double quote, CR or LF, and must be quoted.
 bool needs_quotes(std::string_view field) {
     bool found = false;
     for (const char c : field) {
         found |= (c == kSeparator) | (c == kQuote) | (c == '\r') | (c == '\n');
     }
     return found;
+}
+
+// needs_quotes of the first `size` bytes of `padded`, which holds zero bytes after them up to a
+// whole number of pieces: sixteen bytes compared at once.
+bool needs_quotes_padded(const char* padded, std::size_t size) {
+#if defined(__SSE2__)
+    const __m128i separator = _mm_set1_epi8(kSeparator);
+    const __m128i quote = _mm_set1_epi8(kQuote);
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    __m128i found = _mm_setzero_si128();
+    for (std::size_t at = 0; at < size; at += kPieceBytes) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded + at));
+        found = _mm_or_si128(
+            found, _mm_or_si128(
+                       _mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, quote)),
+                       _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    }
+    return _mm_movemask_epi8(found) != 0;
+#else
+    return needs_quotes(std::string_view(padded, size));
+#endif
 }
 
 }  // namespace
@@ -111,10 +137,12 @@ void append_record(std::string& line, const QsoRecord& record) {
     // Nearly every record needs no quote and is short: its fields are copied from a copy of their
     // text in pieces of one fixed size, which take a move or two each where a copy of each field's
     // own size would call the library, and the separators put between them.
-    if (const std::string_view joined = record.joined_fields();
-        !needs_quotes(joined) && joined.size() <= kShortRecordBytes) {
-        std::array<char, kShortRecordBytes + kPieceBytes> text{};
+    const std::string_view joined = record.joined_fields();
+    std::array<char, kShortRecordBytes + kPieceBytes> text{};
+    if (joined.size() <= kShortRecordBytes) {
         std::copy(joined.begin(), joined.end(), text.begin());
+    }
+    if (joined.size() <= kShortRecordBytes && !needs_quotes_padded(text.data(), joined.size())) {
         const std::size_t at = line.size();
         line.resize(at + joined.size() + kQsoFieldCount - 1 + kPieceBytes);
         char* out = line.data() + at;
