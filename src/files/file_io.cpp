@@ -167,6 +167,9 @@ StagedFiles::StagedFiles(const fs::path& folder, Flush flush)
     : file_system_(flush == Flush::together ? std::make_unique<FileSystemSync>(folder) : nullptr) {}
 
 StagedFiles::~StagedFiles() {
+    if (early_.joinable()) {
+        early_.join();
+    }
     for (const Staged& file : staged_) {
         std::error_code ignored;
         fs::remove(file.temporary, ignored);
@@ -188,19 +191,57 @@ std::variant<std::size_t, std::string> StagedFiles::stage(const fs::path& target
     return staged_.size() - 1;
 }
 
-std::vector<std::optional<std::string>> StagedFiles::commit() {
-    std::vector<std::optional<std::string>> outcome(staged_.size());
-    int sync_error = 0;
-    if (syncs_together() && !staged_.empty()) {
+void StagedFiles::commit_so_far() {
+    if (!syncs_together()) {
+        return;
+    }
+    std::vector<Staged> early;
+    {
+        const std::lock_guard lock(mutex_);
+        if (early_started_) {
+            return;
+        }
+        early_started_ = true;
+        early = staged_;
+        committed_early_ = early.size();
+    }
+    early_ = std::thread([this, early = std::move(early)] {
+        early_outcome_ = put_in_place(early, early_sync_error_);
+    });
+}
+
+std::vector<std::optional<std::string>> StagedFiles::put_in_place(std::span<const Staged> files,
+                                                                  int& sync_error) const {
+    if (sync_error == 0 && syncs_together() && !files.empty()) {
         sync_error = fault_at(WriteStep::sync);
         if (sync_error == 0) {
             sync_error = file_system_->sync();
         }
     }
-    for (std::size_t i = 0; i < staged_.size(); ++i) {
-        outcome[i] = sync_error != 0 ? discard(staged_[i].temporary, errno_reason(sync_error))
-                                     : move_into_place(staged_[i].temporary, staged_[i].target);
+    std::vector<std::optional<std::string>> outcome(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        outcome[i] = sync_error != 0 ? discard(files[i].temporary, errno_reason(sync_error))
+                                     : move_into_place(files[i].temporary, files[i].target);
     }
+    return outcome;
+}
+
+std::vector<std::optional<std::string>> StagedFiles::commit() {
+    if (early_.joinable()) {
+        early_.join();
+    }
+    // A flush reports a failed write once: one that failed in the background may have been any
+    // file's written by then, so then no file is put in place.
+    int sync_error = early_sync_error_;
+    std::vector<std::optional<std::string>> outcome = std::move(early_outcome_);
+    const std::span<const Staged> rest = std::span(staged_).subspan(committed_early_);
+    std::vector<std::optional<std::string>> later = put_in_place(rest, sync_error);
+    outcome.insert(outcome.end(), std::make_move_iterator(later.begin()),
+                   std::make_move_iterator(later.end()));
     staged_.clear();
+    committed_early_ = 0;
+    early_started_ = false;
+    early_outcome_.clear();
+    early_sync_error_ = 0;
     return outcome;
 }

@@ -5,8 +5,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -62,8 +64,13 @@ public:
     [[nodiscard]] std::variant<std::size_t, std::string> stage(const std::filesystem::path& target,
                                                                std::string_view bytes);
 
+    // Starts putting the files staged so far in place in the background, while more are staged,
+    // so that their flush overlaps the work still to come; commit() finishes it. Does nothing for
+    // files put on the disc one by one, or once it has started.
+    void commit_so_far();
+
     // Puts the files staged so far in place: for each, in the order staged, nothing or the reason
-    // it failed, its target then left as it was.
+    // it failed, its target then left as it was. No file may be being staged meanwhile.
     [[nodiscard]] std::vector<std::optional<std::string>> commit();
 
 private:
@@ -74,7 +81,19 @@ private:
 
     [[nodiscard]] bool syncs_together() const;
 
+    // Puts `files` on the disc, when they go together, and then in place; `sync_error` is the
+    // error of an earlier flush that may have been these files', or 0.
+    [[nodiscard]] std::vector<std::optional<std::string>> put_in_place(
+        std::span<const Staged> files, int& sync_error) const;
+
     std::unique_ptr<FileSystemSync> file_system_;  // null when each file is put on the disc alone
     std::mutex mutex_;
     std::vector<Staged> staged_;
+    // The commit started in the background: the first staged files, which it takes, and what came
+    // of them.
+    bool early_started_ = false;
+    std::size_t committed_early_ = 0;
+    std::thread early_;
+    std::vector<std::optional<std::string>> early_outcome_;
+    int early_sync_error_ = 0;
 };
