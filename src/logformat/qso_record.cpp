@@ -137,31 +137,31 @@ void append_record(std::string& line, const QsoRecord& record) {
     // Nearly every record needs no quote and is short: its fields are copied from a copy of their
     // text in pieces of one fixed size, which take a move or two each where a copy of each field's
     // own size would call the library, and the separators put between them.
-    const std::string_view joined = record.joined_fields();
-    std::array<char, kShortRecordBytes + kPieceBytes> text{};
-    if (joined.size() <= kShortRecordBytes) {
+    if (const std::string_view joined = record.joined_fields();
+        joined.size() <= kShortRecordBytes) {
+        std::array<char, kShortRecordBytes + kPieceBytes> text{};
         std::copy(joined.begin(), joined.end(), text.begin());
-    }
-    if (joined.size() <= kShortRecordBytes && !needs_quotes_padded(text.data(), joined.size())) {
-        const std::size_t at = line.size();
-        line.resize(at + joined.size() + kQsoFieldCount - 1 + kPieceBytes);
-        char* out = line.data() + at;
-        std::size_t from = 0;
-        for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
-            if (i > 0) {
-                *out++ = kSeparator;
+        if (!needs_quotes_padded(text.data(), joined.size())) {
+            const std::size_t at = line.size();
+            line.resize(at + joined.size() + kQsoFieldCount - 1 + kPieceBytes);
+            char* out = line.data() + at;
+            std::size_t from = 0;
+            for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
+                if (i > 0) {
+                    *out++ = kSeparator;
+                }
+                const std::size_t size = record.field(i).size();
+                if (size <= kPieceBytes) {
+                    std::memcpy(out, text.data() + from, kPieceBytes);
+                } else {
+                    std::memcpy(out, text.data() + from, size);
+                }
+                out += size;
+                from += size;
             }
-            const std::size_t size = record.field(i).size();
-            if (size <= kPieceBytes) {
-                std::memcpy(out, text.data() + from, kPieceBytes);
-            } else {
-                std::memcpy(out, text.data() + from, size);
-            }
-            out += size;
-            from += size;
+            line.resize(static_cast<std::size_t>(out - line.data()));
+            return;
         }
-        line.resize(static_cast<std::size_t>(out - line.data()));
-        return;
     }
     for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
         if (i > 0) {
