@@ -2,8 +2,8 @@
 # Installs the Debian 12 packages the build and the tests need, only those that are missing.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev qt6-base-dev qt6-l10n-tools python3 fonts-liberation
-    librsvg2-bin "$@")
+packages=(cmake g++ make libgtest-dev libtomlplusplus-dev qt6-base-dev qt6-l10n-tools python3
+    fonts-liberation librsvg2-bin "$@")
 # One of the project's scripts at a time: CI builds Qt for Windows beside its other steps, and two
 # apt-gets at once fail on apt's own lock.
 exec {apt_lock}>"${TMPDIR:-/tmp}/tavrin-log-apt.lock"

@@ -1,5 +1,5 @@
 #include "audit/audit.h"
-#include "audit/qso_time.h"
+#include "logformat/qso_time.h"
 
 #include <gtest/gtest.h>
 

@@ -54,6 +54,32 @@ TEST(BandKey, NamesTheBandForEveryWayOfWritingIt) {
     }
 }
 
+TEST(NamesBand, IsTrueForEveryWayOfWritingABandAndOnlyForThose) {
+    struct Case {
+        std::string_view pband;
+        bool band;
+    };
+    const Case cases[] = {
+        {.pband = "144", .band = true},
+        {.pband = "145 MHz", .band = true},
+        {.pband = "2m", .band = true},
+        {.pband = "23cm", .band = true},
+        {.pband = "1,3 GHz", .band = true},
+        {.pband = "241920", .band = true},
+        {.pband = " 50 ", .band = true},
+        {.pband = "145 kHz", .band = false},
+        {.pband = "5M", .band = false},
+        {.pband = "28 MHz", .band = false},  // HF: no band of a VHF/UHF contest
+        {.pband = "900 MHZ", .band = false},
+        {.pband = "TWO METRES", .band = false},
+        {.pband = "", .band = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pband);
+        EXPECT_EQ(names_band(c.pband), c.band);
+    }
+}
+
 TEST(BandFileLabel, IsSafeAndNamesTheMissingBand) {
     EXPECT_EQ(band_file_label("1296"), "1296");
     EXPECT_EQ(band_file_label("TWO METRES"), "TWO_METRES");

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "audit/checks.h"
-#include "audit/qso_time.h"
+#include "logformat/qso_time.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "audit/checks.h"
-#include "audit/qso_time.h"
+#include "logformat/qso_time.h"
 #include "logformat/text.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "audit/checks.h"
-#include "audit/qso_time.h"
+#include "logformat/qso_time.h"
 
 std::string file_name_of(const AuditInput& input, std::uint32_t file) {
     return file < input.file_names.size() ? input.file_names[file] : std::string();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "audit/checks.h"
-#include "audit/qso_time.h"
+#include "logformat/qso_time.h"
 #include "logformat/serial_order.h"
 
 RecordNumbers record_numbers(const AuditInput& input) {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "audit/checks.h"
-#include "audit/qso_time.h"
+#include "logformat/qso_time.h"
 
 namespace {
 

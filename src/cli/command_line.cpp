@@ -13,6 +13,8 @@ constexpr std::string_view kReportOption = "--report";
 constexpr std::string_view kSummaryOption = "--summary";
 constexpr std::string_view kMinLogsOption = "--min-logs";
 constexpr std::string_view kAllOption = "--all";
+constexpr std::string_view kCheckOption = "--check";
+constexpr std::string_view kRulesOption = "--rules";
 constexpr std::string_view kTimingsOption = "--timings";
 
 // The place an option's value goes, or nothing for an option that is not one of these.
@@ -29,6 +31,9 @@ std::filesystem::path* path_option(std::string_view name, CommandLine& command) 
     if (name == kSummaryOption) {
         return &command.summary;
     }
+    if (name == kRulesOption) {
+        return &command.rules;
+    }
     return nullptr;
 }
 
@@ -41,7 +46,6 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
         return command;
     };
     bool options_ended = false;
-    bool min_logs_given = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view arg = arguments[i];
         if (options_ended || !arg.starts_with("-")) {
@@ -65,6 +69,10 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
         }
         if (arg == kAllOption) {
             command.all = true;
+            continue;
+        }
+        if (arg == kCheckOption) {
+            command.check = true;
             continue;
         }
         if (arg == kTimingsOption) {
@@ -97,15 +105,27 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
             command.min_logs == 0) {
             return fail(std::string(kMinLogsOption) + " needs a number of logs, 1 or more");
         }
-        min_logs_given = true;
+        command.min_logs_given = true;
+    }
+    if (command.all && command.check) {
+        return fail("--all and --check are two runs: give one of them");
     }
     if (command.all && !command.calls.empty()) {
         return fail("--all rebuilds every station without a log: give no call sign with it");
     }
-    if (min_logs_given && !command.all) {
-        return fail("--min-logs goes with --all");
+    if (command.check && !command.calls.empty()) {
+        return fail("--check checks every log: give no call sign with it");
     }
-    if (!command.all && command.calls.empty()) {
+    if (command.min_logs_given && !command.all && !command.check) {
+        return fail("--min-logs goes with --all or --check");
+    }
+    if (!command.rules.empty() && !command.check) {
+        return fail("--rules goes with --check");
+    }
+    if (command.check && (!command.report.empty() || !command.summary.empty())) {
+        return fail("--report and --summary go with a rebuild: --check writes check.csv");
+    }
+    if (!command.all && !command.check && command.calls.empty()) {
         return fail("no call sign given");
     }
     return command;

@@ -1,10 +1,12 @@
 // tavrin-log-cli: rebuilds missing logs from the command line, one line of result per call.
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #ifdef _WIN32
@@ -14,7 +16,11 @@
 #endif
 
 #include "batch/batch.h"
+#include "check/check.h"
+#include "check/contest_index.h"
+#include "check/rules.h"
 #include "cli/audit_text.h"
+#include "cli/check_text.h"
 #include "cli/command_line.h"
 #include "cli/tables.h"
 #include "console/utf8.h"
@@ -31,6 +37,8 @@ constexpr std::string_view kUsage =
     "                      CALL...\n"
     "       tavrin-log-cli --all [--min-logs N] [--logs DIR] [--out DIR] [--report FILE]\n"
     "                      [--summary FILE] [--timings]\n"
+    "       tavrin-log-cli --check [--rules FILE] [--min-logs N] [--logs DIR] [--out DIR]\n"
+    "                      [--timings]\n"
     "\n"
     "Rebuilds the contest log of each CALL from the logs in DIR (default: Logs) and writes it\n"
     "into the output folder (default: the working directory) as CALL.txt, or as one log per band,\n"
@@ -40,7 +48,14 @@ constexpr std::string_view kUsage =
     "\n"
     "  --all          rebuild every station that at least N stations logged on a band and that\n"
     "                 handed in no log of its own on that band\n"
-    "  --min-logs N   the logs that must hold a station for --all (default 2)\n"
+    "  --check        check every QSO of every log in DIR against the logs of the stations it\n"
+    "                 names: writes check.csv, a verdict and its evidence for each QSO, and a\n"
+    "                 check report per log, reports/CALL_BAND.txt, into the output folder\n"
+    "  --rules FILE   the contest's rules for --check (TOML: start, end, bands,\n"
+    "                 time_tolerance, min_logs, costs); without it every rule's default\n"
+    "  --min-logs N   the logs that must hold a station for --all (default 2), or that must\n"
+    "                 hold a station without a log for --check to credit a QSO with it\n"
+    "                 (default: the rules', 1)\n"
     "  --logs DIR     the folder holding the logs the stations handed in\n"
     "  --out DIR      the folder the rebuilt logs are written into; made if missing\n"
     "  --report FILE  write every finding of every rebuilt log to FILE, as CSV\n"
@@ -269,6 +284,120 @@ int run_all(const CommandLine& command) {
     return all_well ? 0 : 1;
 }
 
+// The rules of the contest: the file's, or every default; nothing after saying why the file
+// cannot be taken.
+std::optional<ContestRules> contest_rules(const CommandLine& command) {
+    ContestRules rules;
+    if (!command.rules.empty()) {
+        std::string text;
+        if (auto reason = read_whole_file(command.rules, text)) {
+            say(stderr, std::string(kProgram) + ": cannot read " + display_path(command.rules) +
+                            ": " + *reason + "\n");
+            return std::nullopt;
+        }
+        auto parsed = parse_rules(text);
+        if (const auto* error = std::get_if<RulesError>(&parsed)) {
+            say(stderr, std::string(kProgram) + ": " + display_path(command.rules) +
+                            (error->line > 0 ? ":" + std::to_string(error->line) : "") + ": " +
+                            error->message + "\n");
+            return std::nullopt;
+        }
+        rules = std::get<ContestRules>(std::move(parsed));
+    }
+    if (command.min_logs_given) {
+        rules.min_logs = command.min_logs;
+    }
+    return rules;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Writes check.csv and the reports into the output folder; false after naming what could not be
+// written.
+bool write_check(const CommandLine& command, const ContestIndex& index, const ContestCheck& check,
+                 const ContestRules& rules) {
+    const fs::path& out = command.options.output_folder;
+    bool written = true;
+    const auto unwritten = [&written](const fs::path& path, const std::string& reason) {
+        say(stderr, std::string(kProgram) + ": cannot write " + display_path(path) + ": " +
+                        reason + "\n");
+        written = false;
+    };
+    const fs::path table = out / "check.csv";
+    if (auto reason = write_file_atomically(table, check_csv(index, check))) {
+        unwritten(table, *reason);
+    }
+    const fs::path reports = out / "reports";
+    if (!output_folder_ready(reports)) {
+        return false;
+    }
+    StagedFiles staged(reports, StagedFiles::Flush::together);
+    std::vector<fs::path> targets;
+    for (std::uint32_t l = 0; l < index.logs.size(); ++l) {
+        targets.push_back(reports / check_report_name(index.logs[l]));
+        const auto place = staged.stage(targets.back(), check_report(index, check, rules, l));
+        if (const auto* reason = std::get_if<std::string>(&place)) {
+            unwritten(targets.back(), *reason);
+            targets.pop_back();
+        }
+    }
+    const auto outcomes = staged.commit();
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        if (outcomes[i]) {
+            unwritten(targets[i], *outcomes[i]);
+        }
+    }
+    return written;
+}
+
+int run_check(const CommandLine& command) {
+    const std::optional<ContestRules> rules = contest_rules(command);
+    if (!rules) {
+        return 1;
+    }
+    const std::string label = "logs";
+    const auto start = Clock::now();
+    const ContestIndex index =
+        index_contest(command.options.logs_folder, terminal_progress(label));
+    clear_progress_line(label);
+    const double reading = seconds_since(start);
+    const ContestCheck check = check_contest(index, *rules, reading_workers());
+    const double judging = seconds_since(start) - reading;
+    for (const FileProblem& problem : index.unreadable) {
+        say(stderr, std::string(kProgram) + ": cannot read " + display_path(problem.path) + ": " +
+                        problem.reason + "\n");
+    }
+    for (const LogProblem& problem : index.problems) {
+        say(stderr, std::string(kProgram) + ": " + log_problem_text(index, problem) + "\n");
+    }
+    std::string lines;
+    std::size_t qsos = 0;
+    std::size_t credited = 0;
+    for (std::size_t l = 0; l < index.logs.size(); ++l) {
+        lines += check_summary_line(index.logs[l], check.logs[l]) + "\n";
+        qsos += check.logs[l].verdicts.size();
+        credited += check.logs[l].credited;
+    }
+    const std::size_t logs = index.logs.size();
+    lines += std::to_string(logs) + (logs == 1 ? " log" : " logs") + " checked: " +
+             std::to_string(credited) + " of " + std::to_string(qsos) + " QSOs credited\n";
+    say(stdout, lines);
+    std::fflush(stdout);
+    const bool written = write_check(command, index, check, *rules);
+    if (command.timings) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "timings: reading %.2f s, check %.2f s, writing %.2f s\n", reading, judging,
+                      seconds_since(start) - reading - judging);
+        say(stderr, text);
+    }
+    return written && index.unreadable.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -294,6 +423,9 @@ int main(int argc, char** argv) {
     try {
         if (!output_folder_ready(command.options.output_folder)) {
             return 1;
+        }
+        if (command.check) {
+            return run_check(command);
         }
         return command.all ? run_all(command) : run_named(command);
     } catch (const std::exception& failure) {

@@ -1,5 +1,6 @@
 #include "logformat/band.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -123,4 +124,10 @@ std::string band_key(std::string_view pband) {
         }
     }
     return text;
+}
+
+bool names_band(std::string_view pband) {
+    const std::string key = band_key(pband);
+    return std::any_of(kBands.begin(), kBands.end(),
+                       [&](const Band& band) { return band.name == key; });
 }

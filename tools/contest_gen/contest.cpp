@@ -72,14 +72,19 @@ struct Station {
     std::size_t serial_digits = 3;  // some logging programs write "0012"
 };
 
+constexpr std::uint32_t kNoQso = UINT32_MAX;
+
 struct Qso {
     std::uint32_t station[2];      // the two sides
     std::uint32_t serial[2] = {};  // each side's own QSO number
-    std::uint16_t minute = 0;      // from the contest's start
+    std::int32_t minute = 0;       // from the contest's start; outside it for a few
     std::uint16_t points = 0;
     std::uint8_t report[2] = {};  // index into the mode's reports: what side i sent
     bool cw = false;
-    bool drops_portable[2] = {};  // side i logged the other without its "/P"
+    bool drops_portable[2] = {};   // side i logged the other without its "/P"
+    bool unlogged[2] = {};         // side i did not log it
+    bool added = false;            // made by the noise, not by the contest's own draws
+    std::uint32_t first = kNoQso;  // for the pair's second QSO on the band: their first
 };
 
 std::string make_locator(double lat, double lon) {
@@ -214,7 +219,62 @@ std::vector<Qso> make_qsos(const std::vector<Station>& stations,
     return qsos;
 }
 
-// Numbers each station's QSOs 1, 2, ... in time order; returns each station's QSOs in that order.
+// Whole QSOs gone wrong: one side not logging it, a pair working again later, a QSO outside the
+// period between two of the band's stations that have not worked each other.
+void add_qso_noise(const std::vector<Station>& stations, const std::vector<std::uint32_t>& on_band,
+                   std::vector<Qso>& qsos, Noise& noise) {
+    const std::size_t n = stations.size();
+    std::vector<bool> worked(n * n, false);
+    for (const Qso& qso : qsos) {
+        worked[std::size_t{qso.station[0]} * n + qso.station[1]] = true;
+        worked[std::size_t{qso.station[1]} * n + qso.station[0]] = true;
+    }
+    const auto unworked = [&](std::size_t i, std::size_t j) {
+        return !worked[std::size_t{on_band[i]} * n + on_band[j]];
+    };
+    const std::size_t made = qsos.size();
+    for (std::uint32_t q = 0; q < made; ++q) {
+        const Qso qso = qsos[q];
+        const bool both_hand_in =
+            stations[qso.station[0]].hands_in_log && stations[qso.station[1]].hands_in_log;
+        const int side = noise.one_sided(both_hand_in);
+        if (side >= 0) {
+            qsos[q].unlogged[side] = true;
+        }
+        // A pair of which one side left out the first QSO could not tell which of the two
+        // counts: only pairs that both logged the first work again.
+        const std::optional<int> again = noise.worked_again(qso.minute, kContestMinutes);
+        if (again && side < 0) {
+            Qso second = qso;
+            second.minute = *again;
+            second.added = true;
+            second.first = q;
+            qsos.push_back(second);
+        }
+        const std::optional<OutsideQso> outside =
+            noise.outside_qso(on_band.size(), kContestMinutes, unworked);
+        if (outside) {
+            // Mode and reports as those of the QSO it follows, to take no draws of the contest.
+            Qso extra = qso;
+            extra.station[0] = on_band[outside->first];
+            extra.station[1] = on_band[outside->second];
+            extra.minute = outside->minute;
+            extra.points = static_cast<std::uint16_t>(std::max(
+                1.0,
+                std::round(distance_km(stations[extra.station[0]], stations[extra.station[1]]))));
+            extra.unlogged[0] = extra.unlogged[1] = false;
+            extra.added = true;
+            extra.first = kNoQso;
+            worked[std::size_t{extra.station[0]} * n + extra.station[1]] = true;
+            worked[std::size_t{extra.station[1]} * n + extra.station[0]] = true;
+            qsos.push_back(extra);
+        }
+    }
+}
+
+// Numbers each station's QSOs 1, 2, ... in time order; returns each station's QSOs in that order,
+// those it did not log included. A QSO left out of the log takes no number of its own: the
+// station gave the number again to its next QSO.
 std::vector<std::vector<std::uint32_t>> number_qsos(std::vector<Qso>& qsos, std::size_t stations) {
     std::vector<std::vector<std::uint32_t>> log_of(stations);
     for (std::uint32_t q = 0; q < qsos.size(); ++q) {
@@ -226,9 +286,12 @@ std::vector<std::vector<std::uint32_t>> number_qsos(std::vector<Qso>& qsos, std:
         std::stable_sort(log.begin(), log.end(), [&qsos](std::uint32_t x, std::uint32_t y) {
             return qsos[x].minute < qsos[y].minute;
         });
-        for (std::uint32_t i = 0; i < log.size(); ++i) {
-            Qso& qso = qsos[log[i]];
-            qso.serial[qso.station[0] == s ? 0 : 1] = i + 1;
+        std::uint32_t logged = 0;
+        for (const std::uint32_t q : log) {
+            Qso& qso = qsos[q];
+            const int side = qso.station[0] == s ? 0 : 1;
+            qso.serial[side] = logged + 1;
+            logged += qso.unlogged[side] ? 0 : 1;
         }
     }
     return log_of;
@@ -249,10 +312,11 @@ std::string serial_text(std::uint32_t serial, std::size_t digits) {
     return text.size() < digits ? std::string(digits - text.size(), '0') + text : text;
 }
 
+constexpr std::array<std::string_view, 3> kPhoneReports = {"59", "57", "55"};
+constexpr std::array<std::string_view, 3> kTelegraphyReports = {"599", "579", "559"};
+
 std::string report_text(const Qso& qso, int side) {
-    constexpr std::array<std::string_view, 3> kPhone = {"59", "57", "55"};
-    constexpr std::array<std::string_view, 3> kTelegraphy = {"599", "579", "559"};
-    return std::string((qso.cw ? kTelegraphy : kPhone)[qso.report[side]]);
+    return std::string((qso.cw ? kTelegraphyReports : kPhoneReports)[qso.report[side]]);
 }
 
 std::string clock_text(int minute_of_day) {
@@ -263,31 +327,125 @@ std::string clock_text(int minute_of_day) {
                        static_cast<char>('0' + minutes % 10)};
 }
 
+std::string file_name_for(const std::string& call, const std::string& band, bool several_bands) {
+    std::string name;
+    for (const char c : call) {
+        name += c == '/' ? '_' : static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return name + (several_bands ? "_" + band : "") + ".edi";
+}
+
+std::string day_and_time_text(int minute_of_contest) {
+    const int minute = kStartMinute + minute_of_contest;
+    return std::string(minute < kContestMinutes ? kFirstDay : kSecondDay) + ' ' +
+           clock_text(minute % kContestMinutes);
+}
+
+// What a committee makes of a record, from what really happened to it: its fields as written
+// against those it was meant to have, and whether the other station has a log that holds it.
+Verdict verdict_of(const Qso& qso, int mine, const Station& other, const NoisyFields& meant,
+                   const NoisyFields& written) {
+    if (qso.minute < 0 || qso.minute >= kContestMinutes) {
+        return Verdict::outside_contest;
+    }
+    if (qso.first != kNoQso) {
+        return Verdict::duplicate;
+    }
+    if (written.call != meant.call) {
+        return Verdict::busted_call;
+    }
+    if (other.hands_in_log && qso.unlogged[1 - mine]) {
+        return Verdict::not_in_log;
+    }
+    if (written.minute != meant.minute) {
+        return Verdict::time_off;
+    }
+    if (written.received_serial != meant.received_serial) {
+        return other.hands_in_log ? Verdict::wrong_serial : Verdict::serial_does_not_fit;
+    }
+    if (written.received_report != meant.received_report) {
+        return Verdict::wrong_report;
+    }
+    if (written.locator != meant.locator) {
+        return Verdict::wrong_locator;
+    }
+    return other.hands_in_log ? Verdict::confirmed : Verdict::no_log;
+}
+
+// The band of a log being written, and its file.
+struct LogPlace {
+    std::string band;
+    std::string file_name;
+    bool several_bands = false;
+};
+
 std::string write_log(const std::vector<Station>& stations, std::uint32_t own,
                       const std::vector<std::uint32_t>& log, const std::vector<Qso>& qsos,
-                      const std::string& band, bool crlf, Random& random,
-                      const std::string& file_name, Noise& noise) {
+                      const LogPlace& place, bool crlf, Random& random, Noise& noise,
+                      std::vector<RecordTruth>& verdicts) {
     const Station& me = stations[own];
-    noise.start_log(me.call, log.size());
+    const auto made = static_cast<std::size_t>(
+        std::count_if(log.begin(), log.end(), [&qsos](std::uint32_t q) { return !qsos[q].added; }));
+    noise.start_log(me.call, made);
     const std::string_view eol = crlf ? "\r\n" : "\n";
     std::string records;
+    std::size_t written = 0;
+    const std::size_t first_verdict = verdicts.size();
     std::unordered_set<std::string> squares;
     std::unordered_set<std::size_t> countries;
     std::size_t total_points = 0;
     const Qso* odx = nullptr;
-    for (std::size_t i = 0; i < log.size(); ++i) {
-        const Qso& qso = qsos[log[i]];
+    std::size_t made_so_far = 0;
+    for (const std::uint32_t q : log) {
+        const Qso& qso = qsos[q];
         const int mine = qso.station[0] == own ? 0 : 1;
         const Station& other = stations[qso.station[1 - mine]];
         std::string other_call = other.call;
         if (qso.drops_portable[mine] && other_call.ends_with("/P")) {
             other_call.resize(other_call.size() - 2);
         }
-        NoisyFields noisy{.minute = kStartMinute + qso.minute,
-                          .call = other_call,
-                          .received_serial = serial_text(qso.serial[1 - mine], me.serial_digits),
-                          .locator = other.locator};
-        noise.plant(i, noisy);
+        const NoisyFields meant{
+            .minute = kStartMinute + qso.minute,
+            .call = other_call,
+            .received_serial = serial_text(qso.serial[1 - mine], me.serial_digits),
+            .locator = other.locator,
+            .received_report = report_text(qso, 1 - mine)};
+        NoisyFields noisy = meant;
+        const bool logged = !qso.unlogged[mine];
+        const std::size_t record = written;
+        if (!qso.added) {
+            noise.plant(made_so_far++, logged ? std::optional(record) : std::nullopt, noisy);
+        } else {
+            noise.clock_of_added(made_so_far, record, noisy);
+        }
+        if (!logged) {
+            continue;
+        }
+        ++written;
+        if (other.hands_in_log) {
+            noise.plant_report(record, noisy, qso.cw ? kTelegraphyReports : kPhoneReports);
+        }
+        if (other.hands_in_log && qso.unlogged[1 - mine]) {
+            noise.note(Fault::one_sided, record, noisy.call, other_call,
+                       "not in " + file_name_for(other.call, place.band, place.several_bands));
+        }
+        if (qso.first != kNoQso) {
+            noise.note(Fault::duplicate, record, noisy.call, other_call,
+                       "first QSO at " + day_and_time_text(qsos[qso.first].minute));
+        }
+        if (qso.minute < 0) {
+            noise.note(Fault::outside_period, record, noisy.call, other_call,
+                       std::to_string(-qso.minute) + " min before the start");
+        } else if (qso.minute >= kContestMinutes) {
+            noise.note(Fault::outside_period, record, noisy.call, other_call,
+                       std::to_string(qso.minute - kContestMinutes) + " min after the end");
+        }
+        verdicts.push_back({.file_name = place.file_name,
+                            .line = static_cast<std::uint32_t>(record),
+                            .station = me.call,
+                            .band = place.band,
+                            .worked = noisy.call,
+                            .verdict = verdict_of(qso, mine, other, meant, noisy)});
         const bool new_square = squares.insert(other.locator.substr(0, 4)).second;
         const bool new_country = countries.insert(other.country).second;
         total_points += qso.points;
@@ -298,9 +456,9 @@ std::string write_log(const std::vector<Station>& stations, std::uint32_t own,
         records += ';' + clock_text(noisy.minute % kContestMinutes) + ';' + noisy.call + ';';
         records += qso.cw ? kCw : kSsb;
         records += ';' + report_text(qso, mine) + ';' +
-                   serial_text(qso.serial[mine], me.serial_digits) + ';' +
-                   report_text(qso, 1 - mine) + ';' + noisy.received_serial + ";;" + noisy.locator +
-                   ';' + std::to_string(qso.points) + ";;" + (new_square ? "N" : "") + ';' +
+                   serial_text(qso.serial[mine], me.serial_digits) + ';' + noisy.received_report +
+                   ';' + noisy.received_serial + ";;" + noisy.locator + ';' +
+                   std::to_string(qso.points) + ";;" + (new_square ? "N" : "") + ';' +
                    (new_country ? "N" : "") + ';';
         records += eol;
     }
@@ -321,7 +479,7 @@ std::string write_log(const std::vector<Station>& stations, std::uint32_t own,
         {"PAdr1=", ""},
         {"PAdr2=", ""},
         {"PSect=", me.multi_operator ? "MULTI" : "SINGLE"},
-        {"PBand=", band_text(band)},
+        {"PBand=", band_text(place.band)},
         {"PClub=", ""},
         {"RName=", ""},
         {"RCall=", base_call},
@@ -339,7 +497,7 @@ std::string write_log(const std::vector<Station>& stations, std::uint32_t own,
         {"SRXEq=", ""},
         {"SAnte=", ""},
         {"SAntH=", ""},
-        {"CQSOs=", std::to_string(log.size()) + ";1"},
+        {"CQSOs=", std::to_string(written) + ";1"},
         {"CQSOP=", std::to_string(total_points)},
         {"CWWLs=", std::to_string(squares.size()) + ";0;1"},
         {"CWWLB=", "0"},
@@ -364,8 +522,12 @@ std::string write_log(const std::vector<Station>& stations, std::uint32_t own,
         text += eol;
     }
     // [REG1TEST;1], the header, [Remarks], the remark if any and [QSORecords;N] come first.
-    noise.end_log(file_name, static_cast<std::uint32_t>(header.size() + (remark ? 5 : 4)));
-    text += "[QSORecords;" + std::to_string(log.size()) + "]";
+    const auto first_record_line = static_cast<std::uint32_t>(header.size() + (remark ? 5 : 4));
+    noise.end_log(place.file_name, first_record_line);
+    for (std::size_t i = first_verdict; i < verdicts.size(); ++i) {
+        verdicts[i].line += first_record_line;
+    }
+    text += "[QSORecords;" + std::to_string(written) + "]";
     text += eol;
     return text + records;
 }
@@ -392,14 +554,6 @@ void add_neighbours(std::vector<Station>& stations, Noise& noise) {
     }
 }
 
-std::string file_name_for(const std::string& call, const std::string& band, bool several_bands) {
-    std::string name;
-    for (const char c : call) {
-        name += c == '/' ? '_' : static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    return name + (several_bands ? "_" + band : "") + ".edi";
-}
-
 }  // namespace
 
 ContestSummary generate_contest(const ContestOptions& options,
@@ -421,6 +575,7 @@ ContestSummary generate_contest(const ContestOptions& options,
         }
         std::vector<Qso> qsos =
             make_qsos(stations, on_band, options.qsos_per_log / (b + 1), random);
+        add_qso_noise(stations, on_band, qsos, noise);
         const auto log_of = number_qsos(qsos, stations.size());
         for (const std::uint32_t s : on_band) {
             if (!stations[s].hands_in_log) {
@@ -428,13 +583,18 @@ ContestSummary generate_contest(const ContestOptions& options,
                 continue;
             }
             const bool crlf = !random.chance(0.05);
+            const LogPlace place{
+                .band = band,
+                .file_name = file_name_for(stations[s].call, band, options.bands.size() > 1),
+                .several_bands = options.bands.size() > 1};
+            const std::size_t verdicts = summary.records.size();
             GeneratedLog log;
-            log.file_name = file_name_for(stations[s].call, band, options.bands.size() > 1);
-            log.text =
-                write_log(stations, s, log_of[s], qsos, band, crlf, random, log.file_name, noise);
+            log.file_name = place.file_name;
+            log.text = write_log(stations, s, log_of[s], qsos, place, crlf, random, noise,
+                                 summary.records);
             on_log(log);
             ++summary.logs;
-            summary.qso_lines += log_of[s].size();
+            summary.qso_lines += summary.records.size() - verdicts;
         }
     }
     for (std::size_t s = 0; s < stations.size(); ++s) {

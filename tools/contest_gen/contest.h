@@ -39,12 +39,14 @@ struct ContestSummary {
     std::size_t logs = 0;
     std::size_t qso_lines = 0;  // record lines over all logs
     std::vector<MissingStation> missing;
-    std::vector<Truth> truth;  // every mistake planted
+    std::vector<Truth> truth;          // every mistake planted
+    std::vector<RecordTruth> records;  // every record line written, with its verdict
 };
 
 // Generates a synthetic VHF/UHF contest and hands each log to `on_log`, one at a time. Each QSO is
 // logged alike by both stations (same minute, numbers and reports swapped, points from the
 // distance between their locators), except that a missing station's own side is never written and
-// that the noise plants its mistakes, each recorded in the truth.
+// that the noise plants its mistakes, each recorded in the truth. The contest runs for 24 hours
+// from 14:00 UTC on 2026-05-02.
 ContestSummary generate_contest(const ContestOptions& options,
                                 const std::function<void(const GeneratedLog&)>& on_log);

@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: contest-gen [--seed N] [--stations N] [--qsos N] [--missing N | --missing-percent P]\n"
     "                   [--bands 144,432,...] [--noise off|KIND=RATE,...] [--truth FILE]\n"
-    "                   --out DIR\n"
+    "                   [--check-truth FILE] --out DIR\n"
     "Writes one REG1TEST log per station and band into DIR and names the stations that\n"
     "handed in no log: N of them, or P percent of all stations (default 10). The same\n"
     "options always write the same files.\n"
@@ -27,8 +27,14 @@ constexpr std::string_view kUsage =
     "  serial_typos=0.01   records with a digit of the received serial added, dropped, swapped\n"
     "  empty_serials=0.003 records with no received serial\n"
     "  locator_typos=0.005 records with the locator one sub-square letter off\n"
+    "  one_sided=0         QSOs between two logs that only one side logged\n"
+    "  report_typos=0      records with the received report another of the mode's\n"
+    "  duplicates=0        QSOs after which the pair works again later on the band\n"
+    "  outside_period=0    QSOs each followed by one more up to 30 minutes before the start\n"
+    "                      or after the end\n"
     "--noise off writes a clean contest. Every mistake is listed in the truth file, CSV,\n"
-    "by default truth.csv beside DIR.\n";
+    "by default truth.csv beside DIR. The check truth, CSV, gives every record line the\n"
+    "verdict a contest committee would: by default check_truth.csv beside DIR.\n";
 
 bool parse_count(std::string_view text, std::uint64_t& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -45,6 +51,16 @@ std::vector<std::string> split_bands(std::string_view text) {
     return bands;
 }
 
+bool write_text(const fs::path& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file.flush()) {
+        std::fprintf(stderr, "contest-gen: cannot write %s\n", display_path(path).c_str());
+        return false;
+    }
+    return true;
+}
+
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "contest-gen: %s\n%.*s", message.c_str(), static_cast<int>(kUsage.size()),
                  kUsage.data());
@@ -59,6 +75,7 @@ int main(int argc, char** argv) {
     ContestOptions options;
     fs::path out;
     fs::path truth;
+    fs::path check_truth;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view arg = arguments[i];
         if (arg == "--help") {
@@ -75,6 +92,8 @@ int main(int argc, char** argv) {
             out = path_from_utf8(value);
         } else if (arg == "--truth") {
             truth = path_from_utf8(value);
+        } else if (arg == "--check-truth") {
+            check_truth = path_from_utf8(value);
         } else if (arg == "--noise") {
             if (!parse_noise(value, options.noise)) {
                 return usage_error("bad noise: " + std::string(value));
@@ -120,13 +139,11 @@ int main(int argc, char** argv) {
     if (truth.empty()) {
         truth = (out / "..").lexically_normal() / "truth.csv";
     }
-    std::ofstream truth_file(truth, std::ios::binary);
-    const std::string truth_text = truth_csv(summary.truth);
-    truth_file.write(truth_text.data(), static_cast<std::streamsize>(truth_text.size()));
-    if (!truth_file.flush()) {
-        std::fprintf(stderr, "contest-gen: cannot write %s\n", display_path(truth).c_str());
-        written = false;
+    if (check_truth.empty()) {
+        check_truth = (out / "..").lexically_normal() / "check_truth.csv";
     }
+    written = write_text(truth, truth_csv(summary.truth)) && written;
+    written = write_text(check_truth, record_truth_csv(summary.records)) && written;
     std::printf("%zu logs, %zu QSO lines in %s\n", summary.logs, summary.qso_lines,
                 display_path(out).c_str());
     for (const MissingStation& station : summary.missing) {

@@ -8,6 +8,10 @@ namespace {
 
 // The noise's draws are its own: a stream apart from the contest's.
 constexpr std::uint64_t kStreamOfNoise = 0x9e3779b97f4a7c15ULL;
+// The mistakes of whole QSOs and of reports came later: their draws are apart from both, so that
+// the records' mistakes of a contest stay where they were.
+constexpr std::uint64_t kStreamOfQsoNoise = 0xd1b54a32d192ed03ULL;
+constexpr int kOutsideMinutes = 30;
 constexpr std::string_view kPortable = "/P";
 constexpr int kTriesForAChange = 8;
 
@@ -99,12 +103,83 @@ std::string_view fault_name(Fault fault) {
             return "empty_serial";
         case Fault::locator_typo:
             return "locator_typo";
+        case Fault::one_sided:
+            return "one_sided";
+        case Fault::report_typo:
+            return "report_typo";
+        case Fault::duplicate:
+            return "duplicate";
+        case Fault::outside_period:
+            return "outside_period";
+    }
+    return "";
+}
+
+std::string_view verdict_name(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::outside_contest:
+            return "outside_contest";
+        case Verdict::duplicate:
+            return "duplicate";
+        case Verdict::busted_call:
+            return "busted_call";
+        case Verdict::not_in_log:
+            return "not_in_log";
+        case Verdict::time_off:
+            return "time_off";
+        case Verdict::wrong_serial:
+            return "wrong_serial";
+        case Verdict::serial_does_not_fit:
+            return "serial_does_not_fit";
+        case Verdict::wrong_report:
+            return "wrong_report";
+        case Verdict::wrong_locator:
+            return "wrong_locator";
+        case Verdict::no_log:
+            return "no_log";
+        case Verdict::confirmed:
+            return "confirmed";
     }
     return "";
 }
 
 Noise::Noise(const NoiseRates& rates, std::uint64_t seed)
-    : rates_(rates), random_(seed ^ kStreamOfNoise) {}
+    : rates_(rates), random_(seed ^ kStreamOfNoise), qso_random_(seed ^ kStreamOfQsoNoise) {}
+
+int Noise::one_sided(bool both_hand_in) {
+    if (!qso_random_.chance(rates_.one_sided) || !both_hand_in) {
+        return -1;
+    }
+    return static_cast<int>(qso_random_.below(2));
+}
+
+std::optional<int> Noise::worked_again(int minute, int contest_minutes) {
+    if (!qso_random_.chance(rates_.duplicates) || minute + 1 >= contest_minutes) {
+        return std::nullopt;
+    }
+    return minute + 1 +
+           static_cast<int>(
+               qso_random_.below(static_cast<std::size_t>(contest_minutes - minute - 1)));
+}
+
+std::optional<OutsideQso> Noise::outside_qso(
+    std::size_t stations, int contest_minutes,
+    const std::function<bool(std::size_t, std::size_t)>& unworked) {
+    if (!qso_random_.chance(rates_.outside_period) || stations < 2) {
+        return std::nullopt;
+    }
+    const int early = 1 + static_cast<int>(qso_random_.below(kOutsideMinutes));
+    const int late = static_cast<int>(qso_random_.below(kOutsideMinutes));
+    const int minute = qso_random_.chance(0.5) ? -early : contest_minutes + late;
+    for (int attempt = 0; attempt < kTriesForAChange; ++attempt) {
+        const std::size_t first = qso_random_.below(stations);
+        const std::size_t second = qso_random_.below(stations);
+        if (first != second && unworked(first, second)) {
+            return OutsideQso{.first = first, .second = second, .minute = minute};
+        }
+    }
+    return std::nullopt;
+}
 
 std::vector<std::pair<std::size_t, std::size_t>> Noise::neighbour_pairs(std::size_t stations) {
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
@@ -164,27 +239,30 @@ std::string Noise::neighbour_locator(const std::string& locator) {
     return near;
 }
 
-void Noise::start_log(const std::string& station, std::size_t records) {
+void Noise::start_log(const std::string& station, std::size_t made) {
     station_ = station;
     log_truth_ = truth_.size();
     clock_first_ = clock_end_ = 0;
-    if (records == 0 || !random_.chance(rates_.clocks_off)) {
+    if (made == 0 || !random_.chance(rates_.clocks_off)) {
         return;
     }
     // From some QSO on, for a quarter of the log or more: a clock set wrong after a break.
-    clock_first_ = random_.below(records);
-    const std::size_t at_least = std::max<std::size_t>(1, records / 4);
-    clock_end_ = std::min(records, clock_first_ + at_least + random_.below(records));
+    clock_first_ = random_.below(made);
+    const std::size_t at_least = std::max<std::size_t>(1, made / 4);
+    clock_end_ = std::min(made, clock_first_ + at_least + random_.below(made));
     const int hours = random_.chance(0.8) ? 1 : 2;
     clock_offset_ = (random_.chance(0.5) ? 60 : -60) * hours;
 }
 
-void Noise::plant(std::size_t index, NoisyFields& fields) {
+void Noise::plant(std::size_t index, std::optional<std::size_t> record, NoisyFields& fields) {
     const std::string true_call = fields.call;
     const auto note = [&](Fault fault, std::string logged, std::string detail) {
+        if (!record) {
+            return;
+        }
         truth_.push_back({.fault = fault,
                           .file_name = {},
-                          .line = static_cast<std::uint32_t>(index),
+                          .line = static_cast<std::uint32_t>(*record),
                           .station = station_,
                           .logged_call = std::move(logged),
                           .true_call = true_call,
@@ -223,6 +301,40 @@ void Noise::plant(std::size_t index, NoisyFields& fields) {
     }
 }
 
+void Noise::clock_of_added(std::size_t made_before, std::size_t record, NoisyFields& fields) {
+    if (made_before <= clock_first_ || made_before >= clock_end_) {
+        return;
+    }
+    fields.minute += clock_offset_;
+    note(Fault::clock, record, fields.call, fields.call,
+         (clock_offset_ > 0 ? "+" : "") + std::to_string(clock_offset_) + " min");
+}
+
+void Noise::plant_report(std::size_t record, NoisyFields& fields,
+                         std::span<const std::string_view> reports) {
+    if (reports.size() < 2 || !qso_random_.chance(rates_.report_typos)) {
+        return;
+    }
+    std::string typo = fields.received_report;
+    while (typo == fields.received_report) {
+        typo = reports[qso_random_.below(reports.size())];
+    }
+    note(Fault::report_typo, record, fields.call, fields.call,
+         fields.received_report + " as " + typo);
+    fields.received_report = std::move(typo);
+}
+
+void Noise::note(Fault fault, std::size_t record, std::string logged_call, std::string true_call,
+                 std::string detail) {
+    truth_.push_back({.fault = fault,
+                      .file_name = {},
+                      .line = static_cast<std::uint32_t>(record),
+                      .station = station_,
+                      .logged_call = std::move(logged_call),
+                      .true_call = std::move(true_call),
+                      .detail = std::move(detail)});
+}
+
 void Noise::end_log(const std::string& file_name, std::uint32_t first_record_line) {
     for (std::size_t i = log_truth_; i < truth_.size(); ++i) {
         truth_[i].file_name = file_name;
@@ -240,18 +352,31 @@ std::string truth_csv(std::span<const Truth> truth) {
     return csv;
 }
 
+std::string record_truth_csv(std::span<const RecordTruth> records) {
+    std::string csv = "file,line,station,band,worked,verdict\n";
+    for (const RecordTruth& row : records) {
+        csv += row.file_name + ',' + std::to_string(row.line) + ',' + row.station + ',' + row.band +
+               ',' + row.worked + ',' + std::string(verdict_name(row.verdict)) + '\n';
+    }
+    return csv;
+}
+
 bool parse_noise(std::string_view text, NoiseRates& rates) {
     if (text == "off") {
         rates = NoiseRates::none();
         return true;
     }
-    const std::array<std::pair<std::string_view, double*>, 6> kinds = {{
+    const std::array<std::pair<std::string_view, double*>, 10> kinds = {{
         {"neighbours", &rates.neighbours},
         {"busted_calls", &rates.busted_calls},
         {"clocks_off", &rates.clocks_off},
         {"serial_typos", &rates.serial_typos},
         {"empty_serials", &rates.empty_serials},
         {"locator_typos", &rates.locator_typos},
+        {"one_sided", &rates.one_sided},
+        {"report_typos", &rates.report_typos},
+        {"duplicates", &rates.duplicates},
+        {"outside_period", &rates.outside_period},
     }};
     while (!text.empty()) {
         const std::string_view item = text.substr(0, text.find(','));

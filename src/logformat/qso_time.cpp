@@ -1,4 +1,4 @@
-#include "audit/qso_time.h"
+#include "logformat/qso_time.h"
 
 #include <charconv>
 
