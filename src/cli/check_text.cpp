@@ -1,179 +1,230 @@
 #include "cli/check_text.h"
 
-#include <array>
-#include <map>
+#include <charconv>
 
 #include "cli/csv.h"
 #include "console/utf8.h"
+#include "logformat/band.h"
 #include "logformat/text.h"
 #include "rebuild/log_name.h"
 
 namespace {
 
-constexpr std::array kVerdicts = {
-    Verdict::confirmed,     Verdict::no_log,        Verdict::wrong_serial,
+// The verdicts in the order a report counts them: the QSOs that count first.
+constexpr std::array kReportOrder = {
+    Verdict::confirmed,     Verdict::no_log,       Verdict::wrong_serial,
     Verdict::wrong_report,  Verdict::wrong_locator, Verdict::time_off,
-    Verdict::busted_call,   Verdict::not_in_log,    Verdict::duplicate,
+    Verdict::busted_call,   Verdict::not_in_log,   Verdict::duplicate,
     Verdict::serial_does_not_fit, Verdict::outside_contest, Verdict::unreadable,
 };
 
-std::string file_name(const ContestIndex& index, std::uint32_t file) {
-    return display_path(index.files[file].filename());
+constexpr std::string_view kLineEnd = "\r\n";
+
+void append_number(std::string& text, std::int64_t value) {
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, end);
 }
 
-// A record as its log holds it, the fields a check reads joined by ";".
-std::string record_text(const IndexedLog& log, const IndexedRecord& record) {
-    std::string text;
-    for (std::size_t i = 0; i < kCheckedFields && i < record.fields; ++i) {
-        if (i > 0) {
-            text += ';';
-        }
-        text += log.field(record, i);
+std::string_view field_of(const IndexedFile& file, const IndexedRecord& record,
+                          std::size_t index) {
+    return trim_blanks(file.field(record, index));
+}
+
+void append_minutes(std::string& text, std::int32_t minutes) {
+    if (minutes > 0) {
+        text += '+';
     }
-    return text;
+    append_number(text, minutes);
+    text += " min";
 }
 
-std::string field_of(const IndexedLog& log, const IndexedRecord& record, std::size_t index) {
-    return std::string(trim_blanks(log.field(record, index)));
-}
-
-std::string signed_minutes(std::int32_t minutes) {
-    return (minutes > 0 ? "+" : "") + std::to_string(minutes) + " min";
-}
-
-// The other log's record: "sp3xyz.edi line 88: 260502;1432;...", or its place alone.
-std::string evidence_text(const ContestIndex& index, RecordRef ref, bool with_line) {
-    const IndexedLog& other = index.logs[ref.log];
-    const IndexedRecord& record = other.records[ref.record];
-    std::string text = file_name(index, other.file) + " line " + std::to_string(record.line);
-    if (with_line) {
-        text += ": " + record_text(other, record);
+void append_padded(std::string& text, std::string_view value, std::size_t width) {
+    text += value;
+    if (value.size() < width) {
+        text.append(width - value.size(), ' ');
     }
-    return text;
 }
 
-std::string detail_text(const ContestIndex& index, const IndexedLog& log,
-                        const IndexedRecord& record, const QsoVerdict& v) {
-    const bool evidence = v.evidence.log != kNoLog;
-    const auto with_evidence = [&](std::string text) {
-        return evidence ? text + "; " + evidence_text(index, v.evidence, true) : text;
-    };
-    switch (v.verdict) {
-        case Verdict::confirmed: {
-            if (!evidence) {
-                return {};
-            }
-            std::string text = evidence_text(index, v.evidence, !v.logged_as.empty());
-            if (!v.logged_as.empty()) {
-                text = "logged there as " + v.logged_as + ": " + text;
-            }
-            if (v.other_clock) {
-                text += "; that log's clock off by " + signed_minutes(-v.offset_minutes);
-            }
-            return text;
-        }
-        case Verdict::wrong_serial:
-            return with_evidence("sent " + v.expected + ", copied " +
-                                 field_of(log, record, qso_field::kReceivedNumber));
-        case Verdict::wrong_report:
-            return with_evidence("sent " + v.expected + ", copied " +
-                                 field_of(log, record, qso_field::kReceivedRst));
-        case Verdict::wrong_locator:
-            return with_evidence(
-                (evidence ? "is " : "the others logged ") + v.expected + ", copied " +
-                field_of(log, record, qso_field::kLocator));
-        case Verdict::time_off:
-            return with_evidence(
-                "off by " + signed_minutes(v.offset_minutes) +
-                (v.own_clock ? ", this log's clock off around it" : ", whose clock is unclear"));
-        case Verdict::busted_call:
-            if (evidence) {
-                return with_evidence("worked " + v.station);
-            }
-            return "worked " + v.station + ", who sent no log: " + std::to_string(v.logs) +
-                   " stations logged it, with serials and locator that fit";
-        case Verdict::not_in_log: {
-            const IndexedLog* other =
-                index.log_of(log.worked_station(record), log.band);
-            return other == nullptr ? std::string()
-                                    : "not in " + file_name(index, other->file);
-        }
-        case Verdict::duplicate:
-            return "worked before at line " +
-                   std::to_string(log.records[v.first_record].line);
-        case Verdict::no_log:
-            return "no log; logged by " + std::to_string(v.logs) +
-                   (v.logs == 1 ? " station" : " stations");
-        case Verdict::serial_does_not_fit:
-            return "no log; serial " + field_of(log, record, qso_field::kReceivedNumber) +
-                   " does not fit the serials the others received around its time";
-        case Verdict::outside_contest:
-            return "outside the contest's period or bands";
-        case Verdict::unreadable:
-            return "date or time is no date or time";
-    }
-    return {};
-}
-
-std::map<Verdict, std::size_t> counted(const LogCheck& check) {
-    std::map<Verdict, std::size_t> counts;
-    for (const QsoVerdict& v : check.verdicts) {
-        ++counts[v.verdict];
-    }
-    return counts;
-}
-
-std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) {
-        text.append(width - text.size(), ' ');
-    }
-    return text;
-}
-
-std::string band_text(const IndexedLog& log) {
+std::string band_text(const CheckedLog& log) {
     return log.band.empty() ? std::string("no band") : log.band + " MHz";
 }
 
 }  // namespace
 
-std::string check_csv(const ContestIndex& index, const ContestCheck& check) {
-    std::string csv = "station,band,file,line,date,time,worked,verdict,credited,points,detail\r\n";
-    for (std::size_t l = 0; l < index.logs.size(); ++l) {
-        const IndexedLog& log = index.logs[l];
-        const std::string file = file_name(index, log.file);
-        for (std::size_t i = 0; i < log.records.size(); ++i) {
-            const IndexedRecord& record = log.records[i];
-            const QsoVerdict& v = check.logs[l].verdicts[i];
-            const std::array<std::string, 11> row = {
-                log.call,
-                log.band,
-                file,
-                std::to_string(record.line),
-                field_of(log, record, qso_field::kDate),
-                field_of(log, record, qso_field::kTime),
-                field_of(log, record, qso_field::kCall),
-                std::string(verdict_name(v.verdict)),
-                v.credited ? "yes" : "no",
-                field_of(log, record, qso_field::kPoints),
-                detail_text(index, log, record, v),
-            };
-            append_csv_row(csv, row);
-        }
+VerdictCounts count_verdicts(const LogVerdicts& verdicts) {
+    VerdictCounts counts{};
+    for (const QsoVerdict& v : verdicts.verdicts) {
+        ++counts[static_cast<std::size_t>(v.verdict)];
     }
-    return csv;
+    return counts;
 }
 
-std::string check_report_name(const IndexedLog& log) {
+CheckWords::CheckWords(const ContestIndex& index, const ContestCheck& check,
+                       const ContestRules& rules)
+    : index_(index), check_(check), rules_(rules) {
+    for (const IndexedFile& file : index.files) {
+        file_names_.push_back(display_path(file.facts.path.filename()));
+    }
+}
+
+void CheckWords::append_evidence(std::string& text, RecordRef ref, bool with_line) const {
+    text += file_names_[ref.file];
+    if (ref.record == kNoRecord) {
+        return;
+    }
+    const IndexedFile& file = index_.files[ref.file];
+    const IndexedRecord& record = file.records[ref.record];
+    text += " line ";
+    append_number(text, record.line);
+    if (with_line) {
+        text += ": ";
+        text += file.line(record);
+    }
+}
+
+void CheckWords::append_detail(std::string& text, const IndexedFile& file,
+                               const IndexedRecord& record, const QsoVerdict& v,
+                               bool whole_evidence) const {
+    const bool evidence = v.evidence.file != kNoRecord;
+    const auto then_evidence = [&] {
+        if (evidence) {
+            text += "; ";
+            append_evidence(text, v.evidence, true);
+        }
+    };
+    const auto sent_and_copied = [&](std::string_view copied) {
+        text += "sent ";
+        text += v.expected;
+        text += ", copied ";
+        text += copied;
+        then_evidence();
+    };
+    switch (v.verdict) {
+        case Verdict::confirmed:
+            if (!evidence) {
+                return;
+            }
+            if (!v.logged_as.empty()) {
+                text += "logged there as ";
+                text += v.logged_as;
+                text += ": ";
+            }
+            append_evidence(text, v.evidence, whole_evidence || !v.logged_as.empty());
+            if (v.clock == ClockBlame::other) {
+                text += "; that log's clock off by ";
+                append_minutes(text, -v.offset_minutes);
+            }
+            return;
+        case Verdict::wrong_serial:
+            sent_and_copied(field_of(file, record, qso_field::kReceivedNumber));
+            return;
+        case Verdict::wrong_report:
+            sent_and_copied(field_of(file, record, qso_field::kReceivedRst));
+            return;
+        case Verdict::wrong_locator:
+            text += evidence ? "is " : "the others logged ";
+            text += v.expected;
+            text += ", copied ";
+            text += field_of(file, record, qso_field::kLocator);
+            then_evidence();
+            return;
+        case Verdict::time_off:
+            text += "off by ";
+            append_minutes(text, v.offset_minutes);
+            text += v.clock == ClockBlame::own ? ", this log's clock off around it"
+                                               : ", whose clock is unclear";
+            then_evidence();
+            return;
+        case Verdict::busted_call:
+            text += "worked ";
+            text += v.station;
+            if (evidence) {
+                then_evidence();
+                return;
+            }
+            text += ", who sent no log: ";
+            append_number(text, v.logs);
+            text += " stations logged it, with serials and locator that fit";
+            return;
+        case Verdict::not_in_log:
+            text += "not in ";
+            if (evidence) {
+                append_evidence(text, v.evidence, false);
+            }
+            return;
+        case Verdict::duplicate:
+            text += "worked before at line ";
+            append_number(text, file.records[v.first_record].line);
+            return;
+        case Verdict::no_log:
+            text += "no log; logged by ";
+            append_number(text, v.logs);
+            text += v.logs == 1 ? " station" : " stations";
+            return;
+        case Verdict::serial_does_not_fit:
+            text += "no log; serial ";
+            text += field_of(file, record, qso_field::kReceivedNumber);
+            text += " does not fit the serials the others received around its time";
+            return;
+        case Verdict::outside_contest:
+            text += record.minute == kNoTime || !rules_.bands.empty()
+                        ? "outside the contest's period or bands"
+                        : "outside the contest's period";
+            return;
+        case Verdict::unreadable:
+            text += record.minute == kNoTime && record.fields > qso_field::kLocator
+                        ? "its date or time is no date or time"
+                        : "too few fields to judge";
+            return;
+    }
+}
+
+void CheckWords::append_rows(std::string& csv, std::size_t l, const LogVerdicts& verdicts) const {
+    const CheckedLog& log = check_.logs().logs[l];
+    const IndexedFile& file = index_.files[log.file];
+    std::string detail;
+    for (std::size_t i = 0; i < file.records.size(); ++i) {
+        const IndexedRecord& record = file.records[i];
+        const QsoVerdict& v = verdicts.verdicts[i];
+        append_csv_field(csv, log.call);
+        csv += ',';
+        append_csv_field(csv, log.band);
+        csv += ',';
+        append_csv_field(csv, file_names_[log.file]);
+        csv += ',';
+        append_number(csv, record.line);
+        for (const std::size_t field : {qso_field::kDate, qso_field::kTime, qso_field::kCall}) {
+            csv += ',';
+            append_csv_field(csv, field_of(file, record, field));
+        }
+        csv += ',';
+        csv += verdict_name(v.verdict);
+        csv += v.credited ? ",yes," : ",no,";
+        append_csv_field(csv, field_of(file, record, qso_field::kPoints));
+        csv += ',';
+        detail.clear();
+        append_detail(detail, file, record, v, v.verdict != Verdict::confirmed);
+        append_csv_field(csv, detail);
+        csv += kLineEnd;
+    }
+}
+
+std::string CheckWords::report_name(std::size_t l) const {
+    const CheckedLog& log = check_.logs().logs[l];
     return file_name_stem(log.station) + "_" + band_file_label(log.band) + ".txt";
 }
 
-std::string check_summary_line(const IndexedLog& log, const LogCheck& check) {
+std::string CheckWords::summary_line(std::size_t l, const LogVerdicts& verdicts) const {
+    const CheckedLog& log = check_.logs().logs[l];
     std::string line = log.call + " " + (log.band.empty() ? std::string("no band") : log.band) +
-                       ": " + std::to_string(check.credited) + " of " +
-                       std::to_string(check.verdicts.size()) + " QSOs credited";
+                       ": " + std::to_string(verdicts.credited) + " of " +
+                       std::to_string(verdicts.verdicts.size()) + " QSOs credited";
+    const VerdictCounts counts = count_verdicts(verdicts);
     std::string kinds;
-    for (const auto& [verdict, count] : counted(check)) {
-        if (verdict == Verdict::confirmed || verdict == Verdict::no_log) {
+    for (const Verdict verdict : kReportOrder) {
+        const std::size_t count = counts[static_cast<std::size_t>(verdict)];
+        if (count == 0 || verdict == Verdict::confirmed || verdict == Verdict::no_log) {
             continue;
         }
         kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " +
@@ -182,73 +233,91 @@ std::string check_summary_line(const IndexedLog& log, const LogCheck& check) {
     return kinds.empty() ? line : line + " (" + kinds + ")";
 }
 
-std::string log_problem_text(const ContestIndex& index, const LogProblem& problem) {
-    std::string place = display_path(index.files[problem.file]);
+std::string CheckWords::problem_text(const LogProblem& problem) const {
+    std::string place = display_path(index_.files[problem.file].facts.path);
     if (problem.line > 0) {
         place += " line " + std::to_string(problem.line);
     }
     switch (problem.kind) {
+        case LogProblemKind::no_contest_log:
+            return place + ": not a contest log (neither a PCall= line nor a QSO line)";
         case LogProblemKind::no_call:
             return place + ": no PCall= line, so whose log it is is unknown: not checked";
         case LogProblemKind::no_band:
             return place + ": no PBand= line that names a band: checked as a band of its own";
         case LogProblemKind::copy_of_log:
             return place + ": the same station and band as " +
-                   display_path(index.files[problem.other_file]) + ", which was checked instead";
+                   display_path(index_.files[problem.other_file].facts.path) +
+                   ", which was checked instead";
+        case LogProblemKind::other_contest:
+            return place + ": none of its QSOs lies in the contest's period: a log of another "
+                           "contest?";
         case LogProblemKind::short_record:
-            return place + ": a record with fewer fields than a QSO needs: not checked";
+            return place + ": a record with fewer fields than a QSO needs: not judged";
         case LogProblemKind::bad_time:
-            return place + ": its date or time is no date or time";
+            return place + ": its date or time is no date or time: not judged";
         case LogProblemKind::bad_locator:
-            return place + ": its locator is no locator";
-        case LogProblemKind::no_contest_log:
-            return place + ": not a contest log (neither a PCall= line nor a QSO line)";
+            return place + (problem.line > 0 ? ": its locator is no locator"
+                                             : ": its PWWLo= is no locator");
     }
     return place;
 }
 
-std::string check_report(const ContestIndex& index, const ContestCheck& check,
-                         const ContestRules& rules, std::uint32_t l) {
-    const IndexedLog& log = index.logs[l];
-    const LogCheck& judged = check.logs[l];
+std::string CheckWords::report(std::size_t l, const LogVerdicts& verdicts) const {
+    const CheckedLog& log = check_.logs().logs[l];
+    const IndexedFile& file = index_.files[log.file];
     std::string text = "Check report of " + log.call + ", " + band_text(log) + "\r\n";
-    if (!rules.name.empty()) {
-        text += as_utf8(rules.name) + "\r\n";
+    if (!rules_.name.empty()) {
+        text += as_utf8(rules_.name) + "\r\n";
     }
-    text += "Log: " + file_name(index, log.file) + "\r\n\r\n";
-    text += padded("Claimed QSOs:", 24) + std::to_string(judged.verdicts.size()) + "\r\n";
-    text += padded("Credited QSOs:", 24) + std::to_string(judged.credited) + "\r\n";
-    const auto counts = counted(judged);
-    for (const Verdict verdict : kVerdicts) {
-        const auto at = counts.find(verdict);
-        if (at != counts.end()) {
-            text += "  " + padded(std::string(verdict_name(verdict)), 22) +
-                    std::to_string(at->second) + "\r\n";
+    text += "Log: " + file_names_[log.file] + "\r\n\r\n";
+    constexpr std::size_t kLabel = 24;
+    append_padded(text, "Claimed QSOs:", kLabel);
+    append_number(text, static_cast<std::int64_t>(verdicts.verdicts.size()));
+    text += kLineEnd;
+    append_padded(text, "Credited QSOs:", kLabel);
+    append_number(text, static_cast<std::int64_t>(verdicts.credited));
+    text += kLineEnd;
+    const VerdictCounts counts = count_verdicts(verdicts);
+    for (const Verdict verdict : kReportOrder) {
+        if (const std::size_t count = counts[static_cast<std::size_t>(verdict)]; count > 0) {
+            text += "  ";
+            append_padded(text, verdict_name(verdict), kLabel - 2);
+            append_number(text, static_cast<std::int64_t>(count));
+            text += kLineEnd;
         }
     }
     std::string problems;
-    for (const LogProblem& problem : index.problems) {
+    for (const LogProblem& problem : check_.logs().problems) {
         if (problem.file == log.file) {
-            problems += "  " + log_problem_text(index, problem) + "\r\n";
+            problems += "  " + problem_text(problem) + "\r\n";
         }
     }
     if (!problems.empty()) {
         text += "\r\nWhat in the log could not count:\r\n" + problems;
     }
     std::string listed;
-    for (std::size_t i = 0; i < log.records.size(); ++i) {
-        const QsoVerdict& v = judged.verdicts[i];
+    std::string detail;
+    for (std::size_t i = 0; i < file.records.size(); ++i) {
+        const QsoVerdict& v = verdicts.verdicts[i];
         if (v.verdict == Verdict::confirmed) {
             continue;
         }
-        const IndexedRecord& record = log.records[i];
-        listed += "  line " + padded(std::to_string(record.line), 6) +
-                  field_of(log, record, qso_field::kDate) + " " +
-                  field_of(log, record, qso_field::kTime) + "  " +
-                  padded(field_of(log, record, qso_field::kCall), 12) + " " +
-                  padded(std::string(verdict_name(v.verdict)), 20) +
-                  (v.credited ? "credited    " : "not credited") + "  " +
-                  as_utf8(detail_text(index, log, record, v)) + "\r\n";
+        const IndexedRecord& record = file.records[i];
+        listed += "  line ";
+        append_padded(listed, std::to_string(record.line), 6);
+        listed += field_of(file, record, qso_field::kDate);
+        listed += ' ';
+        listed += field_of(file, record, qso_field::kTime);
+        listed += "  ";
+        append_padded(listed, field_of(file, record, qso_field::kCall), 12);
+        listed += ' ';
+        append_padded(listed, verdict_name(v.verdict), 20);
+        listed += v.credited ? "credited      " : "not credited  ";
+        detail.clear();
+        append_detail(detail, file, record, v, true);
+        listed += as_utf8(detail);
+        listed += kLineEnd;
     }
     if (!listed.empty()) {
         text += "\r\nQSOs not confirmed:\r\n" + listed;

@@ -1,5 +1,7 @@
 #include "cli/csv.h"
 
+#include <algorithm>
+
 namespace {
 
 // The length of the UTF-8 sequence that starts `text`, or 0 when it is no valid sequence.
@@ -51,24 +53,31 @@ std::string as_utf8(std::string_view text) {
     return utf8;
 }
 
+void append_csv_field(std::string& csv, std::string_view field) {
+    const bool ascii = std::all_of(field.begin(), field.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string converted = ascii ? std::string() : as_utf8(field);
+    const std::string_view text = ascii ? field : std::string_view(converted);
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        csv += text;
+        return;
+    }
+    csv += '"';
+    for (const char c : text) {
+        csv += c;
+        if (c == '"') {
+            csv += '"';
+        }
+    }
+    csv += '"';
+}
+
 void append_csv_row(std::string& csv, std::span<const std::string> fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) {
             csv += ',';
         }
-        const std::string field = as_utf8(fields[i]);
-        if (field.find_first_of(",\"\r\n") == std::string::npos) {
-            csv += field;
-            continue;
-        }
-        csv += '"';
-        for (const char c : field) {
-            csv += c;
-            if (c == '"') {
-                csv += '"';
-            }
-        }
-        csv += '"';
+        append_csv_field(csv, fields[i]);
     }
     csv += "\r\n";
 }

@@ -9,20 +9,12 @@
 #include <variant>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "batch/batch.h"
-#include "check/check.h"
-#include "check/contest_index.h"
-#include "check/rules.h"
 #include "cli/audit_text.h"
-#include "cli/check_text.h"
+#include "cli/check_run.h"
 #include "cli/command_line.h"
 #include "cli/tables.h"
+#include "cli/terminal.h"
 #include "console/utf8.h"
 #include "logformat/call_sign.h"
 #include "rebuild/run.h"
@@ -66,40 +58,6 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 when every log was read and every rebuilt log written (finding 0 QSOs\n"
     "included), 1 when a file could not be read or written, 2 when the arguments are wrong.\n";
-
-constexpr const char* kProgram = "tavrin-log-cli";
-
-bool stderr_is_terminal() {
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(fileno(stderr)) != 0;
-#endif
-}
-
-void say(std::FILE* stream, const std::string& text) {
-    std::fputs(text.c_str(), stream);
-}
-
-// Shows "LABEL:  42%" on the terminal's last line, redrawn only when the whole percent changes.
-ProgressSink terminal_progress(const std::string& label) {
-    if (!stderr_is_terminal()) {
-        return {};
-    }
-    return [label, shown = -1](double percent) mutable {
-        const int whole = static_cast<int>(percent);
-        if (whole != shown) {
-            shown = whole;
-            std::fprintf(stderr, "\r%s: %3d%%", label.c_str(), whole);
-        }
-    };
-}
-
-void clear_progress_line(const std::string& label) {
-    if (stderr_is_terminal()) {
-        std::fprintf(stderr, "\r%*s\r", static_cast<int>(label.size()) + 6, "");
-    }
-}
 
 // "CALL: N QSOs, wrote CALL.txt"; a call whose QSOs span several bands gets one line per log.
 // Then one indented line per log that sums up its audit.
@@ -152,21 +110,6 @@ void report_unwritten(const RunOutcome& outcome) {
         say(stderr, std::string(kProgram) + ": cannot write " + display_path(problem.path) + ": " +
                         problem.reason + "\n");
     }
-}
-
-// The output folder, made when missing (its parent must exist); false after saying why not.
-bool output_folder_ready(const fs::path& folder) {
-    std::error_code error;
-    if (folder.empty() || fs::is_directory(folder, error)) {
-        return true;
-    }
-    fs::create_directory(folder, error);
-    if (error) {
-        say(stderr, std::string(kProgram) + ": cannot create " + display_path(folder) + ": " +
-                        error.message() + "\n");
-        return false;
-    }
-    return true;
 }
 
 // "timings: census 0.52 s, scan 1.10 s, ...", without the census when there was none. The batch's
@@ -284,120 +227,6 @@ int run_all(const CommandLine& command) {
     return all_well ? 0 : 1;
 }
 
-// The rules of the contest: the file's, or every default; nothing after saying why the file
-// cannot be taken.
-std::optional<ContestRules> contest_rules(const CommandLine& command) {
-    ContestRules rules;
-    if (!command.rules.empty()) {
-        std::string text;
-        if (auto reason = read_whole_file(command.rules, text)) {
-            say(stderr, std::string(kProgram) + ": cannot read " + display_path(command.rules) +
-                            ": " + *reason + "\n");
-            return std::nullopt;
-        }
-        auto parsed = parse_rules(text);
-        if (const auto* error = std::get_if<RulesError>(&parsed)) {
-            say(stderr, std::string(kProgram) + ": " + display_path(command.rules) +
-                            (error->line > 0 ? ":" + std::to_string(error->line) : "") + ": " +
-                            error->message + "\n");
-            return std::nullopt;
-        }
-        rules = std::get<ContestRules>(std::move(parsed));
-    }
-    if (command.min_logs_given) {
-        rules.min_logs = command.min_logs;
-    }
-    return rules;
-}
-
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Writes check.csv and the reports into the output folder; false after naming what could not be
-// written.
-bool write_check(const CommandLine& command, const ContestIndex& index, const ContestCheck& check,
-                 const ContestRules& rules) {
-    const fs::path& out = command.options.output_folder;
-    bool written = true;
-    const auto unwritten = [&written](const fs::path& path, const std::string& reason) {
-        say(stderr, std::string(kProgram) + ": cannot write " + display_path(path) + ": " +
-                        reason + "\n");
-        written = false;
-    };
-    const fs::path table = out / "check.csv";
-    if (auto reason = write_file_atomically(table, check_csv(index, check))) {
-        unwritten(table, *reason);
-    }
-    const fs::path reports = out / "reports";
-    if (!output_folder_ready(reports)) {
-        return false;
-    }
-    StagedFiles staged(reports, StagedFiles::Flush::together);
-    std::vector<fs::path> targets;
-    for (std::uint32_t l = 0; l < index.logs.size(); ++l) {
-        targets.push_back(reports / check_report_name(index.logs[l]));
-        const auto place = staged.stage(targets.back(), check_report(index, check, rules, l));
-        if (const auto* reason = std::get_if<std::string>(&place)) {
-            unwritten(targets.back(), *reason);
-            targets.pop_back();
-        }
-    }
-    const auto outcomes = staged.commit();
-    for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        if (outcomes[i]) {
-            unwritten(targets[i], *outcomes[i]);
-        }
-    }
-    return written;
-}
-
-int run_check(const CommandLine& command) {
-    const std::optional<ContestRules> rules = contest_rules(command);
-    if (!rules) {
-        return 1;
-    }
-    const std::string label = "logs";
-    const auto start = Clock::now();
-    const ContestIndex index =
-        index_contest(command.options.logs_folder, terminal_progress(label));
-    clear_progress_line(label);
-    const double reading = seconds_since(start);
-    const ContestCheck check = check_contest(index, *rules, reading_workers());
-    const double judging = seconds_since(start) - reading;
-    for (const FileProblem& problem : index.unreadable) {
-        say(stderr, std::string(kProgram) + ": cannot read " + display_path(problem.path) + ": " +
-                        problem.reason + "\n");
-    }
-    for (const LogProblem& problem : index.problems) {
-        say(stderr, std::string(kProgram) + ": " + log_problem_text(index, problem) + "\n");
-    }
-    std::string lines;
-    std::size_t qsos = 0;
-    std::size_t credited = 0;
-    for (std::size_t l = 0; l < index.logs.size(); ++l) {
-        lines += check_summary_line(index.logs[l], check.logs[l]) + "\n";
-        qsos += check.logs[l].verdicts.size();
-        credited += check.logs[l].credited;
-    }
-    const std::size_t logs = index.logs.size();
-    lines += std::to_string(logs) + (logs == 1 ? " log" : " logs") + " checked: " +
-             std::to_string(credited) + " of " + std::to_string(qsos) + " QSOs credited\n";
-    say(stdout, lines);
-    std::fflush(stdout);
-    const bool written = write_check(command, index, check, *rules);
-    if (command.timings) {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "timings: reading %.2f s, check %.2f s, writing %.2f s\n", reading, judging,
-                      seconds_since(start) - reading - judging);
-        say(stderr, text);
-    }
-    return written && index.unreadable.empty() ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -410,13 +239,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command.show_version) {
-        std::printf("%s %.*s\n", kProgram, static_cast<int>(kTavrinLogVersion.size()),
+        std::printf("%s %.*s\n", kProgram.data(), static_cast<int>(kTavrinLogVersion.size()),
                     kTavrinLogVersion.data());
         return 0;
     }
     if (!command.error.empty()) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, command.error.c_str(),
-                     kProgram);
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram.data(),
+                     command.error.c_str(), kProgram.data());
         return 2;
     }
     // The last guard: a run that fails unexpectedly (out of memory, say) still ends with a message.
@@ -429,7 +258,7 @@ int main(int argc, char** argv) {
         }
         return command.all ? run_all(command) : run_named(command);
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, failure.what());
+        std::fprintf(stderr, "%s: %s\n", kProgram.data(), failure.what());
         return 1;
     }
 }

@@ -52,11 +52,10 @@ std::string discard(const fs::path& temporary, std::string reason) {
     return reason;
 }
 
-// Writes `bytes` to a new temporary file beside `target`, named in `temporary`, and puts it on the
-// disc when `sync`. Returns the reason on failure, the file removed.
-std::optional<std::string> write_temporary(const fs::path& target, std::string_view bytes,
-                                           bool sync, fs::path& temporary) {
-    FilePtr file;
+// Creates a new temporary file beside `target`, named in `temporary`. Returns the reason on
+// failure.
+std::optional<std::string> create_temporary(const fs::path& target, fs::path& temporary,
+                                            FilePtr& file) {
     constexpr int kNameTries = 16;
     for (int attempt = 0; attempt < kNameTries && !file; ++attempt) {
         temporary = temporary_name_for(target);
@@ -72,15 +71,26 @@ std::optional<std::string> write_temporary(const fs::path& target, std::string_v
     if (!file) {
         return errno_reason(EEXIST);
     }
+    return std::nullopt;
+}
 
+// Appends `bytes` to a temporary file: 0 or the errno. A test's full disc stores half of them.
+int append_bytes(std::FILE* file, std::string_view bytes) {
     const int full_disc = fault_at(WriteStep::write);
     const std::string_view stored = full_disc != 0 ? bytes.substr(0, bytes.size() / 2) : bytes;
     errno = 0;
-    const bool written =
-        std::fwrite(stored.data(), 1, stored.size(), file.get()) == stored.size() &&
-        std::fflush(file.get()) == 0;
-    int error = full_disc;
-    if (error == 0 && !written) {
+    if (std::fwrite(stored.data(), 1, stored.size(), file) != stored.size()) {
+        return errno != 0 ? errno : EIO;
+    }
+    return full_disc;
+}
+
+// Ends a temporary file whose writing came to `error` (0 when all went well): flushes it, puts it
+// on the disc when `sync`, and closes it. Returns the reason on failure, the file removed.
+std::optional<std::string> finish_temporary(FilePtr file, int error, bool sync,
+                                            const fs::path& temporary) {
+    errno = 0;
+    if (error == 0 && std::fflush(file.get()) != 0) {
         error = errno != 0 ? errno : EIO;
     }
     if (error == 0 && sync) {
@@ -101,6 +111,18 @@ std::optional<std::string> write_temporary(const fs::path& target, std::string_v
         return discard(temporary, errno_reason(closing));
     }
     return std::nullopt;
+}
+
+// Writes `bytes` to a new temporary file beside `target`, named in `temporary`, and puts it on the
+// disc when `sync`. Returns the reason on failure, the file removed.
+std::optional<std::string> write_temporary(const fs::path& target, std::string_view bytes,
+                                           bool sync, fs::path& temporary) {
+    FilePtr file;
+    if (auto reason = create_temporary(target, temporary, file)) {
+        return reason;
+    }
+    const int error = append_bytes(file.get(), bytes);
+    return finish_temporary(std::move(file), error, sync, temporary);
 }
 
 // Renames `temporary` over `target`. Returns the reason on failure, the temporary file removed.
@@ -186,9 +208,45 @@ std::variant<std::size_t, std::string> StagedFiles::stage(const fs::path& target
     if (auto reason = write_temporary(target, bytes, !syncs_together(), temporary)) {
         return std::move(*reason);
     }
+    return add(std::move(temporary), target);
+}
+
+std::size_t StagedFiles::add(fs::path temporary, const fs::path& target) {
     const std::lock_guard lock(mutex_);
     staged_.push_back({.temporary = std::move(temporary), .target = target});
     return staged_.size() - 1;
+}
+
+StagedFile::StagedFile(StagedFiles& files, fs::path target)
+    : files_(files), target_(std::move(target)) {
+    if (auto reason = create_temporary(target_, temporary_, file_)) {
+        failure_ = std::move(*reason);
+    }
+}
+
+StagedFile::~StagedFile() {
+    if (file_) {
+        file_.reset();
+        std::error_code ignored;
+        fs::remove(temporary_, ignored);
+    }
+}
+
+void StagedFile::append(std::string_view bytes) {
+    if (file_ && error_ == 0) {
+        error_ = append_bytes(file_.get(), bytes);
+    }
+}
+
+std::variant<std::size_t, std::string> StagedFile::stage() {
+    if (!file_) {
+        return failure_.empty() ? errno_reason(EIO) : failure_;
+    }
+    if (auto reason = finish_temporary(std::move(file_), error_, !files_.syncs_together(),
+                                       temporary_)) {
+        return std::move(*reason);
+    }
+    return files_.add(std::move(temporary_), target_);
 }
 
 void StagedFiles::commit_so_far() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,11 @@
 #include <vector>
 
 class FileSystemSync;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // A file a run could not read or write, with the system's reason.
 struct FileProblem {
@@ -74,12 +80,16 @@ public:
     [[nodiscard]] std::vector<std::optional<std::string>> commit();
 
 private:
+    friend class StagedFile;
+
     struct Staged {
         std::filesystem::path temporary;
         std::filesystem::path target;
     };
 
     [[nodiscard]] bool syncs_together() const;
+    // Adds a temporary file written whole for `target`; returns its place.
+    std::size_t add(std::filesystem::path temporary, const std::filesystem::path& target);
 
     // Puts `files` on the disc, when they go together, and then in place; `sync_error` is the
     // error of an earlier flush that may have been these files', or 0.
@@ -96,4 +106,28 @@ private:
     std::thread early_;
     std::vector<std::optional<std::string>> early_outcome_;
     int early_sync_error_ = 0;
+};
+
+// A file of StagedFiles written a piece at a time, for one too large to be made whole in memory
+// first. A failure to write is kept and given back by stage().
+class StagedFile {
+public:
+    // Creates the temporary file for `target` beside it.
+    StagedFile(StagedFiles& files, std::filesystem::path target);
+    ~StagedFile();  // removes the temporary file of a file never staged
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    void append(std::string_view bytes);
+
+    // Stages what was written as StagedFiles::stage() does; once only.
+    [[nodiscard]] std::variant<std::size_t, std::string> stage();
+
+private:
+    StagedFiles& files_;
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    FilePtr file_;
+    int error_ = 0;
+    std::string failure_;
 };

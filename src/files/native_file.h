@@ -9,10 +9,7 @@
 #include <memory>
 #include <string>
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+#include "files/file_io.h"
 
 // A file opened for reading, or why it was not.
 struct OpenedForReading {

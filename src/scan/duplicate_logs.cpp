@@ -39,12 +39,12 @@ std::string serial_key(std::string_view upper_line) {
     return std::string(serial);
 }
 
-// A file's QSO records, read again; nothing when it cannot be read now.
-std::optional<CopyRecords> records_of(const std::filesystem::path& path) {
-    std::string text;
-    if (read_whole_file(path, text)) {
+// A file's QSO records; nothing when its text cannot be had.
+std::optional<CopyRecords> records_of(const std::optional<std::string_view>& given) {
+    if (!given) {
         return std::nullopt;
     }
+    const std::string_view text = *given;
     CopyRecords records;
     EveryRecordLine record_lines(text);
     for (LineSpan line = record_lines.next_line(text, 0); line.start != std::string_view::npos;
@@ -76,6 +76,17 @@ std::size_t differing_serials(const CopyRecords& a, const CopyRecords& b) {
 }  // namespace
 
 DuplicateFolding find_duplicate_logs(std::span<const SourceFile> files_read) {
+    std::string text;
+    return find_duplicate_logs(files_read, [&](std::uint32_t file) -> std::optional<std::string_view> {
+        if (read_whole_file(files_read[file].path, text)) {
+            return std::nullopt;
+        }
+        return text;
+    });
+}
+
+DuplicateFolding find_duplicate_logs(std::span<const SourceFile> files_read,
+                                     const TextOfFile& text_of) {
     std::map<std::pair<std::string, std::string>, std::vector<std::uint32_t>> files_of_station;
     for (std::uint32_t i = 0; i < files_read.size(); ++i) {
         const SourceFile& file = files_read[i];
@@ -92,7 +103,7 @@ DuplicateFolding find_duplicate_logs(std::span<const SourceFile> files_read) {
         }
         std::vector<std::optional<CopyRecords>> records;
         for (const std::uint32_t file : files) {
-            records.push_back(records_of(files_read[file].path));
+            records.push_back(records_of(text_of(file)));
         }
         const std::size_t first_duplicate = duplicates.size();
         // The copies that are read: each file but an identical copy of an earlier one.

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <set>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,3 +28,10 @@ struct DuplicateFolding {
 // nothing (its QSOs were made once). Of copies that differ, each serial the station sent is read
 // from one copy only, as DuplicateLog says.
 [[nodiscard]] DuplicateFolding find_duplicate_logs(std::span<const SourceFile> files);
+
+// A file's whole text by its index, valid until the next call; nothing when it cannot be had.
+using TextOfFile = std::function<std::optional<std::string_view>(std::uint32_t file)>;
+
+// find_duplicate_logs with each file's text from `text_of` instead of the disc.
+[[nodiscard]] DuplicateFolding find_duplicate_logs(std::span<const SourceFile> files,
+                                                   const TextOfFile& text_of);

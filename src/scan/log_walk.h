@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "logformat/text.h"
 #include "scan/log_text.h"
@@ -40,9 +41,11 @@ enum class RecordCase { upper, as_written };
 // A finder has `LineSpan next_line(std::string_view text, std::size_t from)`: the next record line
 // to read at or after the line start `from`, numbered when it knows the number; it may skip
 // record lines.
-template <RecordCase kCase = RecordCase::upper, typename Finder, typename OnRecord>
+// Calls on_header(upper_line) for every header line, besides keeping the four keys in `header`.
+template <RecordCase kCase = RecordCase::upper, typename Finder, typename OnRecord,
+          typename OnHeader>
 SourceFile walk_log(std::string_view text, Finder& finder, SourceHeader& header, std::string& line,
-                    OnRecord&& on_record) {
+                    OnRecord&& on_record, OnHeader&& on_header) {
     header.pcall.reset();
     header.pwwlo.reset();
     std::optional<std::string> file_band;
@@ -59,7 +62,9 @@ SourceFile walk_log(std::string_view text, Finder& finder, SourceHeader& header,
     while (keyed != std::string_view::npos || picked.start != std::string_view::npos) {
         if (keyed < picked.start) {
             const std::size_t end = line_end_from(text, keyed);
-            remember_header_line(upper(text.substr(keyed, end - keyed)), header, file_band);
+            const std::string_view header_line = upper(text.substr(keyed, end - keyed));
+            remember_header_line(header_line, header, file_band);
+            on_header(header_line);
             keyed = next_keyed_line(text, next_line_start(text, end));
             continue;
         }
@@ -77,4 +82,11 @@ SourceFile walk_log(std::string_view text, Finder& finder, SourceHeader& header,
         record_seen = EveryRecordLine(text).next_line(text, 0).start != std::string_view::npos;
     }
     return describe_file(header.pcall, file_band, record_seen);
+}
+
+template <RecordCase kCase = RecordCase::upper, typename Finder, typename OnRecord>
+SourceFile walk_log(std::string_view text, Finder& finder, SourceHeader& header, std::string& line,
+                    OnRecord&& on_record) {
+    return walk_log<kCase>(text, finder, header, line, std::forward<OnRecord>(on_record),
+                           [](std::string_view) {});
 }

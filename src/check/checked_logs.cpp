@@ -1,0 +1,133 @@
+#include "check/checked_logs.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include "logformat/band.h"
+#include "logformat/call_sign.h"
+#include "logformat/text.h"
+
+namespace {
+
+// A record needs every field up to its received locator to be judged.
+constexpr std::size_t kNeededFields = qso_field::kLocator + 1;
+
+// The file checked in place of each file of a log handed in twice, by file; a file checked for
+// itself, or no copy at all, maps to itself.
+std::vector<std::uint32_t> checked_copies(const ContestIndex& index) {
+    std::vector<std::uint32_t> checked(index.files.size());
+    for (std::uint32_t f = 0; f < checked.size(); ++f) {
+        checked[f] = f;
+    }
+    // Copies of one station and band, by the first file of the group.
+    std::map<std::uint32_t, std::vector<const DuplicateLog*>> groups;
+    for (const DuplicateLog& duplicate : index.folding.duplicates) {
+        std::uint32_t first = duplicate.copy_of;
+        while (checked[first] != first) {
+            first = checked[first];
+        }
+        checked[duplicate.file] = first;
+        groups[first].push_back(&duplicate);
+    }
+    for (const auto& [first, copies] : groups) {
+        std::uint32_t used = first;
+        for (const DuplicateLog* copy : copies) {
+            if (!copy->identical) {
+                used = copy->taken;
+            }
+        }
+        checked[first] = used;
+        for (const DuplicateLog* copy : copies) {
+            checked[copy->file] = used;
+        }
+    }
+    return checked;
+}
+
+bool outside_period(const ContestRules& rules, std::int32_t minute) {
+    return (rules.start && minute < *rules.start) || (rules.end && minute >= *rules.end);
+}
+
+// The problems of one log's records, in file order.
+void record_problems(const ContestIndex& index, std::uint32_t f, const ContestRules& rules,
+                     std::vector<LogProblem>& problems) {
+    const IndexedFile& file = index.files[f];
+    bool any_inside = false;
+    bool any_timed = false;
+    for (const IndexedRecord& record : file.records) {
+        const auto problem = [&](LogProblemKind kind) {
+            problems.push_back({.kind = kind, .file = f, .line = record.line});
+        };
+        if (record.fields < kNeededFields) {
+            problem(LogProblemKind::short_record);
+            continue;
+        }
+        if (record.minute == kNoTime) {
+            problem(LogProblemKind::bad_time);
+        } else {
+            any_timed = true;
+            any_inside = any_inside || !outside_period(rules, record.minute);
+        }
+        const std::string_view locator = trim_blanks(file.field(record, qso_field::kLocator));
+        if (!locator.empty() && !is_locator(locator)) {
+            problem(LogProblemKind::bad_locator);
+        }
+    }
+    if (any_timed && !any_inside) {
+        problems.push_back({.kind = LogProblemKind::other_contest, .file = f});
+    }
+}
+
+}  // namespace
+
+bool is_locator(std::string_view text) {
+    const auto in = [](char c, char first, char last) { return c >= first && c <= last; };
+    return text.size() == 6 && in(text[0], 'A', 'R') && in(text[1], 'A', 'R') &&
+           is_ascii_digit(text[2]) && is_ascii_digit(text[3]) && in(text[4], 'A', 'X') &&
+           in(text[5], 'A', 'X');
+}
+
+CheckedLogs checked_logs(const ContestIndex& index, const ContestRules& rules) {
+    CheckedLogs checked;
+    const std::vector<std::uint32_t> copies = checked_copies(index);
+    for (std::uint32_t f = 0; f < index.files.size(); ++f) {
+        const IndexedFile& file = index.files[f];
+        if (!file.facts.read) {
+            continue;
+        }
+        if (!file.facts.is_log) {
+            checked.problems.push_back({.kind = LogProblemKind::no_contest_log, .file = f});
+            continue;
+        }
+        if (!file.header.pcall || file.facts.station.empty()) {
+            checked.problems.push_back({.kind = LogProblemKind::no_call, .file = f});
+            continue;
+        }
+        if (copies[f] != f) {
+            checked.problems.push_back(
+                {.kind = LogProblemKind::copy_of_log, .file = f, .other_file = copies[f]});
+            continue;
+        }
+        if (!file.header.pband || !names_band(*file.header.pband)) {
+            checked.problems.push_back({.kind = LogProblemKind::no_band, .file = f});
+        }
+        const std::string locator(trim_blanks(file.header.pwwlo.value_or("")));
+        if (!is_locator(locator)) {
+            checked.problems.push_back({.kind = LogProblemKind::bad_locator, .file = f});
+        }
+        record_problems(index, f, rules, checked.problems);
+        const std::string call(trim_blanks(*file.header.pcall));
+        checked.logs.push_back({.file = f,
+                                .call = call,
+                                .station = std::string(plain_call(call)),
+                                .band = file.facts.band,
+                                .locator = is_locator(locator) ? locator : std::string()});
+    }
+    std::stable_sort(checked.problems.begin(), checked.problems.end(),
+                     [](const LogProblem& a, const LogProblem& b) {
+                         return std::tie(a.file, a.line) < std::tie(b.file, b.line);
+                     });
+    return checked;
+}

@@ -1,0 +1,321 @@
+#include "index/contest_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include "files/side_by_side.h"
+#include "logformat/band.h"
+#include "logformat/call_sign.h"
+#include "logformat/qso_time.h"
+#include "logformat/text.h"
+#include "scan/call_fields.h"
+#include "scan/log_text.h"
+#include "scan/log_walk.h"
+#include "scan/scan.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kNameKey = "TNAME=";
+constexpr std::string_view kSectionKey = "PSECT=";
+constexpr std::string_view kClaimedKey = "CTOSC=";
+constexpr std::size_t kDateChars = 6;
+// A record is judged by its fields up to its received locator; fewer leave its values unread.
+constexpr std::size_t kValuedFields = qso_field::kLocator + 1;
+constexpr std::size_t kLongestFields = std::numeric_limits<std::uint16_t>::max();
+
+// What one worker keeps from file to file, so that a file's records and calls cost no fresh
+// memory but the index's own.
+struct Worker {
+    KeptMemory memory;
+    std::vector<IndexedRecord> records;
+    std::string unquoted;
+    std::string line;
+    std::vector<FileProblem> too_large;
+    // The worked calls this worker met, numbered in the order met; renumbered for the whole
+    // contest once every file is read.
+    std::unordered_map<std::string_view, std::uint32_t> numbers;
+    std::vector<std::string_view> calls;
+
+    std::uint32_t number_of(std::string_view call) {
+        const auto [at, added] = numbers.try_emplace(call, static_cast<std::uint32_t>(calls.size()));
+        if (added) {
+            calls.push_back(call);
+        }
+        return at->second;
+    }
+};
+
+std::string_view copy_into(KeptMemory& memory, std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    auto* const place = static_cast<char*>(memory.take(text.size(), 1));
+    std::memcpy(place, text.data(), text.size());
+    return {place, text.size()};
+}
+
+// Lays a record line's fields out: in the text itself when the line holds no quote, as nearly
+// every line does, else unquoted into `unquoted`. False when its fields are too long to lay out.
+bool lay_out_fields(std::string_view line, std::size_t line_start, std::string& unquoted,
+                    IndexedRecord& record) {
+    std::size_t field = 0;
+    if (line.find('"') == std::string_view::npos) {
+        record.fields_start = static_cast<std::uint32_t>(line_start);
+        std::size_t start = 0;
+        bool fits = true;
+        for_each_separator(line, [&](std::size_t separator) {
+            fits = separator <= kLongestFields;
+            if (fits) {
+                record.ends[field++] = static_cast<std::uint16_t>(separator);
+                start = separator + 1;
+            }
+            return fits && field < kIndexedFields;
+        });
+        if (!fits) {
+            return false;
+        }
+        if (field < kIndexedFields) {
+            if (line.size() > kLongestFields) {
+                return false;
+            }
+            record.ends[field++] = static_cast<std::uint16_t>(line.size());
+        }
+        record.fields = static_cast<std::uint8_t>(field);
+        return true;
+    }
+    const std::vector<std::string> fields = split_record(line, kIndexedFields);
+    std::size_t length = 0;
+    for (const std::string& text : fields) {
+        length += text.size() + 1;
+    }
+    if (length > kLongestFields) {
+        return false;
+    }
+    record.quoted = true;
+    record.fields_start = static_cast<std::uint32_t>(unquoted.size());
+    std::size_t end = 0;
+    for (const std::string& text : fields) {
+        if (field > 0) {
+            unquoted += ';';
+            ++end;
+        }
+        unquoted += text;
+        end += text.size();
+        record.ends[field++] = static_cast<std::uint16_t>(end);
+    }
+    record.fields = static_cast<std::uint8_t>(field);
+    return true;
+}
+
+// The values a check reads from a record's fields: its minute and serials.
+void read_values(const IndexedFile& file, IndexedRecord& record) {
+    if (record.fields < kValuedFields) {
+        return;
+    }
+    std::string_view date = trim_blanks(file.field(record, qso_field::kDate));
+    if (date.size() > kDateChars) {
+        date = date.substr(date.size() - kDateChars);
+    }
+    if (const auto minute = qso_minutes(date, trim_blanks(file.field(record, qso_field::kTime)))) {
+        record.minute = static_cast<std::int32_t>(*minute);
+    }
+    record.sent_serial =
+        serial_number(trim_blanks(file.field(record, qso_field::kSentNumber))).value_or(kNoSerial);
+    record.received_serial =
+        serial_number(trim_blanks(file.field(record, qso_field::kReceivedNumber)))
+            .value_or(kNoSerial);
+}
+
+// The place of a record's context among its file's: the last one, as for every record of a file
+// but the first, or a new one.
+std::uint16_t context_of(IndexedFile& file, const RecordContext& context) {
+    std::vector<LineContext>& contexts = file.contexts;
+    if (contexts.empty() || contexts.back().band != context.band ||
+        contexts.back().header.pcall != context.header.pcall ||
+        contexts.back().header.pwwlo != context.header.pwwlo) {
+        contexts.push_back({.header = {.tdate = {},
+                                       .pcall = context.header.pcall,
+                                       .pband = {},
+                                       .pwwlo = context.header.pwwlo},
+                            .band = std::string(context.band)});
+        std::string key = band_key(context.band);
+        if (std::find(file.record_bands.begin(), file.record_bands.end(), key) ==
+            file.record_bands.end()) {
+            file.record_bands.push_back(std::move(key));
+        }
+    }
+    // A file of more than 65,535 contexts changed its call or band on nearly every line: its
+    // later records share the last.
+    return static_cast<std::uint16_t>(
+        std::min<std::size_t>(contexts.size() - 1, std::numeric_limits<std::uint16_t>::max()));
+}
+
+// Reads one file's text into `file`, its text and records kept in the worker's memory.
+void index_file(std::string_view raw, IndexedFile& file, Worker& worker) {
+    auto* const upper = static_cast<char*>(worker.memory.take(std::max<std::size_t>(raw.size(), 1), 1));
+    std::transform(raw.begin(), raw.end(), upper, [](char c) { return ascii_upper(c); });
+    const std::string_view text(upper, raw.size());
+    file.text = text;
+    worker.records.clear();
+    worker.unquoted.clear();
+    const auto value_of = [](std::string_view line, std::string_view key) {
+        return std::string(trim_blanks(line.substr(key.size())));
+    };
+    EveryRecordLine finder(text);
+    fs::path path = std::move(file.facts.path);
+    file.facts = walk_log<RecordCase::as_written>(
+        text, finder, file.header, worker.line,
+        [&](std::string_view line, const RecordContext& context) {
+            IndexedRecord record;
+            record.line = context.line;
+            record.start = static_cast<std::uint32_t>(line.data() - text.data());
+            record.length = static_cast<std::uint32_t>(line.size());
+            record.context = context_of(file, context);
+            if (!lay_out_fields(line, record.start, worker.unquoted, record)) {
+                record.fields = 0;
+            }
+            const std::string_view worked = plain_call(worked_call_field(line));
+            if (!worked.empty()) {
+                record.worked = worker.number_of(worked);
+            }
+            worker.records.push_back(record);
+        },
+        [&](std::string_view line) {
+            if (line.starts_with(kNameKey)) {
+                file.name = value_of(line, kNameKey);
+            } else if (line.starts_with(kSectionKey)) {
+                file.section = value_of(line, kSectionKey);
+            } else if (line.starts_with(kClaimedKey)) {
+                file.claimed = value_of(line, kClaimedKey);
+            }
+        });
+    file.facts.path = std::move(path);
+    file.unquoted = copy_into(worker.memory, worker.unquoted);
+    for (IndexedRecord& record : worker.records) {
+        read_values(file, record);
+    }
+    if (!worker.records.empty()) {
+        auto* const records = static_cast<IndexedRecord*>(worker.memory.take(
+            worker.records.size() * sizeof(IndexedRecord), alignof(IndexedRecord)));
+        std::uninitialized_copy(worker.records.begin(), worker.records.end(), records);
+        file.records = {records, worker.records.size()};
+    }
+}
+
+// Numbers the workers' calls for the whole contest, and each record's worked call with them.
+void number_calls(ContestIndex& index, std::vector<Worker>& workers,
+                  const std::vector<unsigned>& worker_of_file) {
+    std::unordered_map<std::string_view, std::uint32_t>& numbers = index.call_numbers;
+    std::vector<std::vector<std::uint32_t>> renumbered(workers.size());
+    for (std::size_t w = 0; w < workers.size(); ++w) {
+        for (const std::string_view call : workers[w].calls) {
+            const auto [at, added] =
+                numbers.try_emplace(call, static_cast<std::uint32_t>(index.calls.size()));
+            if (added) {
+                index.calls.push_back(call);
+            }
+            renumbered[w].push_back(at->second);
+        }
+        workers[w].numbers = {};
+        workers[w].calls = {};
+    }
+    work_side_by_side(index.files.size(), static_cast<unsigned>(workers.size()),
+                      [&](unsigned, std::size_t f) {
+                          const std::vector<std::uint32_t>& to = renumbered[worker_of_file[f]];
+                          for (IndexedRecord& record : index.files[f].records) {
+                              if (record.worked != kNoCall) {
+                                  record.worked = to[record.worked];
+                              }
+                          }
+                      });
+}
+
+}  // namespace
+
+std::string_view IndexedFile::field(const IndexedRecord& record, std::size_t index) const {
+    if (index >= record.fields) {
+        return {};
+    }
+    const std::string_view fields = record.quoted ? unquoted : text;
+    const std::size_t begin = index == 0 ? 0 : std::size_t{record.ends[index - 1]} + 1;
+    return fields.substr(record.fields_start + begin, record.ends[index] - begin);
+}
+
+std::uint32_t ContestIndex::call_number(std::string_view call) const {
+    const auto at = call_numbers.find(call);
+    return at == call_numbers.end() ? kNoCall : at->second;
+}
+
+// What the files read tell of the folder, once every file is in the index.
+void finish(ContestIndex& index, std::vector<Worker>& workers,
+            const std::vector<unsigned>& worker_of_file) {
+    number_calls(index, workers, worker_of_file);
+    std::vector<SourceFile> facts;
+    std::vector<SourceHeader> headers;
+    for (const IndexedFile& file : index.files) {
+        facts.push_back(file.facts);
+        headers.push_back(file.header);
+    }
+    index.stations_with_logs = stations_of(facts);
+    index.last_header = last_header_values(headers, facts);
+    index.folding =
+        find_duplicate_logs(facts, [&index](std::uint32_t file) -> std::optional<std::string_view> {
+            return index.files[file].text;
+        });
+}
+
+ContestIndex index_contest(const fs::path& folder, const ProgressSink& progress,
+                           std::stop_token stop) {
+    ContestIndex index;
+    const FolderListing listing = list_log_folder(folder);
+    index.unreadable = listing.problems;
+    index.files.resize(listing.entries.size());
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+        index.files[i].facts.path = listing.entries[i].path;
+    }
+    const unsigned threads = reading_workers();
+    std::vector<Worker> workers(threads);
+    std::vector<unsigned> worker_of_file(listing.entries.size(), 0);
+    const std::vector<FileProblem> unreadable = read_listed_files(
+        listing, threads,
+        [&](unsigned worker, std::uint32_t entry, std::string_view text) {
+            IndexedFile& file = index.files[entry];
+            // Places in a file are counted in 32 bits.
+            if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+                workers[worker].too_large.push_back(
+                    {.path = file.facts.path,
+                     .reason = std::make_error_code(std::errc::file_too_large).message()});
+                return;
+            }
+            worker_of_file[entry] = worker;
+            index_file(text, file, workers[worker]);
+        },
+        progress, stop);
+    index.unreadable.insert(index.unreadable.end(), unreadable.begin(), unreadable.end());
+    for (Worker& worker : workers) {
+        index.unreadable.insert(index.unreadable.end(), worker.too_large.begin(),
+                                worker.too_large.end());
+    }
+    finish(index, workers, worker_of_file);
+    for (Worker& worker : workers) {
+        index.memory.push_back(std::move(worker.memory));
+    }
+    return index;
+}
+
+ContestIndex index_texts(std::span<const fs::path> names, std::span<const std::string> texts) {
+    ContestIndex index;
+    index.files.resize(texts.size());
+    std::vector<Worker> workers(1);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        index.files[i].facts.path = names[i];
+        index_file(texts[i], index.files[i], workers.front());
+    }
+    finish(index, workers, std::vector<unsigned>(texts.size(), 0));
+    index.memory.push_back(std::move(workers.front().memory));
+    return index;
+}
