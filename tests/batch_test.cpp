@@ -5,6 +5,9 @@
 #include <map>
 #include <set>
 
+#include "contest.h"
+#include "logformat/band.h"
+#include "logformat/call_sign.h"
 #include "logformat/qso_record.h"
 #include "logformat/text.h"
 #include "temp_folder.h"
@@ -72,6 +75,12 @@ std::size_t stations_in(const std::string& rebuilt) {
         }
     }
     return stations.size();
+}
+
+// The value of a log's header line `key`.
+std::string header_value(const std::string& text, std::string_view key) {
+    const std::size_t start = text.find(key) + key.size();
+    return text.substr(start, text.find_first_of("\r\n", start) - start);
 }
 
 // Every file a folder holds, name by name, with its bytes.
@@ -306,4 +315,101 @@ TEST(Batch, ListsTheBandsAndLogsOfEachStationRebuilt) {
     EXPECT_EQ(batch.listed[1].band, "144");
     EXPECT_EQ(batch.listed[1].logs, 2U);
     EXPECT_EQ(batch.rebuilt.not_logs, std::vector<fs::path>{temp.path() / "Logs" / "notes.txt"});
+}
+
+TEST(Batch, CountsAStationWhereARebuildTakesItsRecords) {
+    // PA9X is DL1AA's worked call, and only DL2BB's exchange field: two stations logged it, as a
+    // rebuild of PA9X alone finds, though only one names it as the worked call.
+    TempFolder temp;
+    temp.write("Logs/a.edi", station_log("DL1AA", "144 MHz", {{"PA9X", "001", "004", "1400"}}));
+    temp.write("Logs/b.edi",
+               station_log("DL2BB", "144 MHz", {{"ON9Y", "001", "010", "1405", "PA9X"}}));
+    fs::create_directory(temp.path() / "all");
+    const BatchOutcome batch = run_batch(
+        {.run = {.logs_folder = temp.path() / "Logs", .output_folder = temp.path() / "all"},
+         .min_logs = 2},
+        {});
+    EXPECT_EQ(batch.calls, std::vector<std::string>{"PA9X"});
+    ASSERT_EQ(batch.listed.size(), 1U);
+    EXPECT_EQ(batch.listed[0].logs, 2U);
+    const RunOutcome alone = run_rebuild(
+        "PA9X", {}, {.logs_folder = temp.path() / "Logs", .output_folder = temp.path()});
+    ASSERT_EQ(alone.logs.size(), 1U);
+    EXPECT_EQ(alone.logs[0].audit.summary.confirming_logs, 2U);
+    EXPECT_EQ(read_file(temp.path() / "all" / "PA9X.txt"), read_file(temp.path() / "PA9X.txt"));
+}
+
+TEST(Batch, RebuildsANoisyContestAsOneRunPerCallWould) {
+    // A contest with every mistake the generator plants, over two bands, a third of its stations
+    // without a log. Every call worked is rebuilt alone too: the batch takes exactly the calls
+    // that at least two stations logged on a band without a log of their own there, and writes
+    // each as its own run does.
+    TempFolder temp;
+    std::set<std::pair<std::string, std::string>> own_logs;  // station, band
+    NoiseRates noise;
+    noise.one_sided = 0.02;
+    noise.report_typos = 0.01;
+    noise.duplicates = 0.01;
+    noise.outside_period = 0.01;
+    (void)generate_contest({.seed = 5,
+                            .stations = 90,
+                            .qsos_per_log = 40,
+                            .missing = 30,
+                            .bands = {"144", "432"},
+                            .noise = noise},
+                           [&](const GeneratedLog& log) {
+                               temp.write(fs::path("Logs") / log.file_name, log.text);
+                               own_logs.emplace(
+                                   normalize_missing_call(header_value(log.text, "PCall=")).base,
+                                                band_key(header_value(log.text, "PBand=")));
+                           });
+    const fs::path logs = temp.path() / "Logs";
+    fs::create_directory(temp.path() / "all");
+    const std::size_t min_logs = 2;
+    const BatchOutcome batch =
+        run_batch({.run = {.logs_folder = logs, .output_folder = temp.path() / "all"},
+                   .min_logs = min_logs},
+                  {});
+    ASSERT_GE(batch.calls.size(), 25U);
+
+    // Every call a record names as its worked call, each rebuilt alone from one reading.
+    std::set<std::string> worked;
+    for (const std::string& name : names_in(logs)) {
+        const std::string text = read_file(logs / name);
+        for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+            end = std::min(text.find('\n', start), text.size());
+            const std::string line = text.substr(start, end - start);
+            if (is_record_line(line)) {
+                const MissingCall call = normalize_missing_call(split_record(line).at(2));
+                if (!call.base.empty()) {
+                    worked.insert(call.base);
+                }
+            }
+        }
+    }
+    std::vector<MissingCall> calls;
+    for (const std::string& call : worked) {
+        calls.push_back(normalize_missing_call(call));
+    }
+    fs::create_directory(temp.path() / "alone");
+    const CallsOutcome alone =
+        rebuild_calls(calls, {}, {.logs_folder = logs, .output_folder = temp.path() / "alone"});
+    std::map<std::string, std::string> expected;
+    std::vector<std::string> wanted;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        bool wanted_here = false;
+        for (const RebuiltLog& log : alone.calls[i].logs) {
+            wanted_here = wanted_here || (log.audit.summary.confirming_logs >= min_logs &&
+                                          !own_logs.contains({calls[i].base, log.band}));
+        }
+        if (!wanted_here) {
+            continue;
+        }
+        wanted.push_back(calls[i].base);
+        for (const fs::path& path : alone.calls[i].written) {
+            expected[path.filename().string()] = read_file(path);
+        }
+    }
+    EXPECT_EQ(batch.calls, wanted);
+    EXPECT_EQ(files_in(temp.path() / "all"), expected);
 }

@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
 #include "check/lookalikes.h"
+#include "check/qso_values.h"
 #include "files/side_by_side.h"
 #include "logformat/call_sign.h"
 #include "logformat/text.h"
 #include "scan/huge_pages.h"
+#include "scan/record_fields.h"
 
 namespace {
 
@@ -25,11 +29,11 @@ constexpr std::uint32_t kSerialSlack = 2;
 // A worked call that so few stations logged, one edit from a station without a log that more
 // logged, is that station's call busted.
 constexpr std::uint32_t kFewLogs = 2;
-// A record needs every field up to its received locator to be judged.
-constexpr std::size_t kNeededFields = qso_field::kLocator + 1;
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 constexpr std::int16_t kNoGuess = std::numeric_limits<std::int16_t>::min();
+// Records of other logs asked for from memory this far ahead of their use.
+constexpr std::uint32_t kPrefetchDistance = 8;
 
 // The lists of a whole contest's records, in huge pages: filling them costs few page faults.
 template <typename T>
@@ -39,34 +43,56 @@ bool within(std::int64_t a, std::int64_t b, std::int64_t tolerance) {
     return std::abs(a - b) <= tolerance;
 }
 
-// The record of another log that holds a QSO, and how far apart the two times lie.
-struct Match {
-    std::uint32_t log = kNone;
-    std::uint32_t record = 0;
-    std::int32_t delta = 0;  // this record's minute less the other's
+template <typename T>
+void prefetch([[maybe_unused]] const T* object) {
+#if defined(__GNUC__)
+    __builtin_prefetch(object);
+#endif
+}
+
+// The record of the other log that holds the same QSO, and how far apart the two times lie.
+struct Pairing {
+    std::uint32_t other = kNone;  // its place in the record lists
+    std::int32_t delta = 0;       // this record's minute less the other's
 };
 
 // How far a log's clock seems off at one record, from its neighbours in serial order: the median
-// offset of the nearest matched QSOs before it and after it.
+// offset of the nearest paired QSOs before it and after it.
 struct ClockGuess {
     std::int16_t before = kNoGuess;
     std::int16_t after = kNoGuess;
 };
 
+// One side of a QSO between two logs, for the sort that brings both sides together: the pair of
+// stations and their band, which side this is, and when.
+struct Side {
+    std::uint64_t pair = 0;     // band, the lower and the higher call number
+    std::uint32_t place = 0;    // in the record lists, the top bit set for the higher call's side
+    std::int32_t minute = 0;
+
+    friend bool operator<(const Side& a, const Side& b) {
+        return std::tie(a.pair, a.place, a.minute) < std::tie(b.pair, b.place, b.minute);
+    }
+};
+constexpr std::uint32_t kHigherSide = 1U << 31;
+constexpr unsigned kCallBits = 28;
+
 // A QSO with a station without a log of the band, as a log holds it.
 struct Point {
     std::int32_t minute = 0;
     std::uint32_t serial = kNoSerial;  // what the station sent, as received
-    std::uint32_t log = 0;
-    std::uint32_t record = 0;
+    std::uint32_t place = 0;
+    bool clock_right = true;  // the log that holds it seems to have had its clock right there
 };
 
 // A station without a log of a band, as the others logged it: its rebuilt log.
 struct Rebuilt {
     std::vector<Point> points;  // by minute
     std::uint32_t call = 0;
-    std::uint32_t logs = 0;  // the logs that hold it
-    std::string locator;     // the locator most of them logged, "" when no two agree
+    std::uint32_t logs = 0;        // the logs that hold it
+    std::uint32_t locator = kEmptyText;  // the locator most of them logged, when two agree
+    std::string locator_text;
+    std::vector<std::uint32_t> lookalike_logs;  // logs of the band of calls one edit from it
 };
 
 std::int16_t guess_of(std::int32_t delta) {
@@ -123,17 +149,18 @@ struct ContestCheck::State {
     std::vector<std::uint32_t> first;     // its first record's place in the record lists; one more
     std::vector<std::uint32_t> log_band;  // the number of its band among `bands`
     std::vector<std::uint32_t> log_call;  // the number of its station's call
+    std::vector<std::uint32_t> log_locator;  // its own locator, packed; kEmptyText when none
+    std::vector<std::uint32_t> next_of_station;  // the station's next log, of another band
     std::vector<std::string> bands;
-    // By call number: the logs of the station of that call, (band, log).
-    std::unordered_map<std::uint32_t, std::vector<std::pair<std::uint32_t, std::uint32_t>>>
-        station_logs;
+    std::vector<std::uint32_t> first_log_of_call;  // by call number: its station's first log
 
     // By record, at first[log] + its index in its file.
-    RecordList<std::uint32_t> worked_call;  // the station it worked, without "/P"; kNone if none
-    RecordList<std::uint32_t> worked_log;   // that station's log of the band; kNone if none
-    RecordList<std::uint32_t> by_worked;    // each log's records by worked_call, then file order
+    RecordList<QsoValues> qsos;
+    RecordList<std::uint32_t> worked_log;    // the worked station's log of the band; kNone if none
+    RecordList<std::uint32_t> by_worked;     // each log's records by worked call, then file order
+    RecordList<std::uint32_t> sorted_calls;  // the worked call of each place of by_worked
     RecordList<std::uint32_t> duplicate_of;  // the record of the first QSO with the station
-    RecordList<Match> matches;
+    RecordList<Pairing> pairings;
     RecordList<ClockGuess> clocks;
 
     std::vector<Rebuilt> rebuilt;
@@ -145,14 +172,13 @@ struct ContestCheck::State {
     [[nodiscard]] const IndexedFile& file_of(std::uint32_t log) const {
         return index.files[checked.logs[log].file];
     }
-    [[nodiscard]] const IndexedRecord& record(std::uint32_t log, std::uint32_t i) const {
-        return file_of(log).records[i];
+    [[nodiscard]] std::uint32_t log_at(std::uint32_t place) const {
+        return static_cast<std::uint32_t>(std::upper_bound(first.begin(), first.end(), place) -
+                                          first.begin() - 1);
     }
-    [[nodiscard]] std::uint32_t place(std::uint32_t log, std::uint32_t i) const {
-        return first[log] + i;
-    }
-    [[nodiscard]] std::uint32_t records_of(std::uint32_t log) const {
-        return first[log + 1] - first[log];
+    [[nodiscard]] RecordRef ref_of(std::uint32_t place) const {
+        const std::uint32_t log = log_at(place);
+        return {.file = checked.logs[log].file, .record = place - first[log]};
     }
 
     std::uint32_t number_of(std::string_view call) {
@@ -171,12 +197,12 @@ struct ContestCheck::State {
     }
 
     [[nodiscard]] std::uint32_t log_of(std::uint32_t call, std::uint32_t band) const {
-        const auto found = station_logs.find(call);
-        if (found == station_logs.end()) {
+        if (call >= first_log_of_call.size()) {
             return kNone;
         }
-        for (const auto& [log_band_number, log] : found->second) {
-            if (log_band_number == band) {
+        for (std::uint32_t log = first_log_of_call[call]; log != kNone;
+             log = next_of_station[log]) {
+            if (log_band[log] == band) {
                 return log;
             }
         }
@@ -190,44 +216,45 @@ struct ContestCheck::State {
         return rules.bands.empty() || std::find(rules.bands.begin(), rules.bands.end(),
                                                 checked.logs[log].band) != rules.bands.end();
     }
-    [[nodiscard]] bool judged(const IndexedRecord& r) const {
-        return r.fields >= kNeededFields && r.minute != kNoTime;
-    }
 
     // Steps of the construction, in order.
     void number_logs();
-    void number_worked_calls();
+    void read_qsos();
     void sort_and_mark_duplicates(std::uint32_t log);
-    void match(std::uint32_t log);
+    void pair_sides();
     void guess_clock(std::uint32_t log);
     void gather_rebuilt();
 
     // What judge() asks.
     [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> worked_range(std::uint32_t log,
                                                                        std::uint32_t call) const;
-    [[nodiscard]] bool clock_off_by(std::uint32_t log, std::uint32_t i, std::int32_t offset) const;
-    [[nodiscard]] bool clock_seems_right(std::uint32_t log, std::uint32_t i) const;
-    [[nodiscard]] std::optional<std::int32_t> own_offset(std::uint32_t log, std::uint32_t i) const;
-    [[nodiscard]] bool same_time(std::uint32_t log, std::uint32_t i, std::uint32_t other,
-                                 std::uint32_t j) const;
+    [[nodiscard]] bool clock_off_by(std::uint32_t place, std::int32_t offset) const;
+    [[nodiscard]] bool clock_seems_right(std::uint32_t place) const;
+    [[nodiscard]] std::optional<std::int32_t> own_offset(std::uint32_t place) const;
+    [[nodiscard]] bool same_time(std::uint32_t place, std::uint32_t other) const;
     [[nodiscard]] bool serial_fits(const Rebuilt& station, std::int32_t minute,
                                    std::uint32_t serial, std::uint32_t self) const;
-    [[nodiscard]] std::optional<std::uint32_t> busted_of_us(std::uint32_t log, std::uint32_t i,
-                                                            std::uint32_t other) const;
-    [[nodiscard]] std::optional<RecordRef> really_worked(std::uint32_t log, std::uint32_t i) const;
-    void compare_fields(std::uint32_t log, std::uint32_t i, std::uint32_t other, std::uint32_t j,
-                        QsoVerdict& v) const;
-    void judge_time(std::uint32_t log, std::uint32_t i, std::uint32_t other, std::uint32_t j,
-                    QsoVerdict& v) const;
-    [[nodiscard]] QsoVerdict judge_with_log(std::uint32_t log, std::uint32_t i) const;
-    [[nodiscard]] QsoVerdict judge_without_log(std::uint32_t log, std::uint32_t i) const;
-    [[nodiscard]] QsoVerdict judge_outside(std::uint32_t log, std::uint32_t i) const;
+    [[nodiscard]] std::optional<std::uint32_t> busted_of_us(std::uint32_t log,
+                                                            std::uint32_t place) const;
+    [[nodiscard]] std::optional<std::uint32_t> worked_in(std::uint32_t log, std::uint32_t place,
+                                                         std::uint32_t candidate) const;
+    [[nodiscard]] std::optional<std::uint32_t> really_worked(std::uint32_t log,
+                                                             std::uint32_t place) const;
+    void compare_fields(std::uint32_t place, std::uint32_t other, QsoVerdict& v) const;
+    void judge_pair(std::uint32_t place, std::uint32_t other, QsoVerdict& v) const;
+    void set_evidence(QsoVerdict& v, std::uint32_t other) const;
+    // Field `index` of the record at `place`, trimmed, as its line holds it.
+    [[nodiscard]] std::string field_text(std::uint32_t place, std::size_t field) const;
+    [[nodiscard]] QsoVerdict judge_with_log(std::uint32_t log, std::uint32_t place) const;
+    [[nodiscard]] QsoVerdict judge_without_log(std::uint32_t log, std::uint32_t place) const;
+    [[nodiscard]] QsoVerdict judge_outside(std::uint32_t log, std::uint32_t place) const;
 };
 
 void ContestCheck::State::number_logs() {
     calls = index.calls;
     const auto logs = static_cast<std::uint32_t>(checked.logs.size());
     first.assign(logs + 1, 0);
+    next_of_station.assign(logs, kNone);
     for (std::uint32_t log = 0; log < logs; ++log) {
         const CheckedLog& checked_log = checked.logs[log];
         first[log + 1] = first[log] + static_cast<std::uint32_t>(file_of(log).records.size());
@@ -237,40 +264,78 @@ void ContestCheck::State::number_logs() {
             bands.push_back(checked_log.band);
         }
         log_band.push_back(band);
-        const std::uint32_t call = number_of(checked_log.station);
-        log_call.push_back(call);
-        station_logs[call].emplace_back(band, log);
+        log_call.push_back(number_of(checked_log.station));
+        log_locator.push_back(pack_locator(checked_log.locator));
+    }
+    // The stations numbered last may be calls nobody worked, numbered only now.
+    first_log_of_call.assign(calls.size(), kNone);
+    for (std::uint32_t log = logs; log-- > 0;) {
+        next_of_station[log] = first_log_of_call[log_call[log]];
+        first_log_of_call[log_call[log]] = log;
     }
 }
 
-void ContestCheck::State::number_worked_calls() {
+// Reads each record's values once, names what in them cannot count, and finds the log of the
+// station each worked.
+void ContestCheck::State::read_qsos() {
     const std::uint32_t total = first.back();
-    worked_call.assign(total, kNone);
+    qsos.resize(total);
     worked_log.assign(total, kNone);
     // The records whose worked call the index did not number as a check reads it: few.
-    std::vector<std::vector<std::uint32_t>> unnumbered(checked.logs.size());
+    std::vector<std::vector<std::pair<std::uint32_t, std::string>>> unnumbered(
+        checked.logs.size());
+    std::vector<std::vector<LogProblem>> problems(checked.logs.size());
     work_side_by_side(checked.logs.size(), threads, [&](unsigned, std::size_t l) {
         const auto log = static_cast<std::uint32_t>(l);
-        const IndexedFile& file = file_of(log);
+        const std::uint32_t f = checked.logs[log].file;
+        const IndexedFile& file = index.files[f];
+        bool any_timed = false;
+        bool any_inside = false;
         for (std::uint32_t i = 0; i < file.records.size(); ++i) {
             const IndexedRecord& r = file.records[i];
-            const std::string_view mine = plain_call(trim_blanks(file.field(r, qso_field::kCall)));
-            if (mine.empty()) {
+            QsoValues& q = qsos[first[log] + i];
+            const QsoReading reading = read_qso_values(file.line(r), r.line, q);
+            const auto problem = [&](LogProblemKind kind) {
+                problems[log].push_back({.kind = kind, .file = f, .line = r.line});
+            };
+            if (!q.complete()) {
+                problem(LogProblemKind::short_record);
+            } else if (q.minute == kNoTime) {
+                problem(LogProblemKind::bad_time);
+            } else {
+                any_timed = true;
+                any_inside = any_inside || !outside_period(q.minute);
+            }
+            if (reading.bad_locator) {
+                problem(LogProblemKind::bad_locator);
+            }
+            if (reading.worked.empty()) {
                 continue;
             }
-            if (r.worked != kNoCall && !r.quoted && index.calls[r.worked].size() == mine.size()) {
-                worked_call[place(log, i)] = r.worked;
+            if (r.worked != kNoCall && index.calls[r.worked] == reading.worked) {
+                q.worked = r.worked;
             } else {
-                unnumbered[log].push_back(i);
+                unnumbered[log].emplace_back(first[log] + i, reading.worked);
             }
         }
-    });
-    for (std::uint32_t log = 0; log < unnumbered.size(); ++log) {
-        const IndexedFile& file = file_of(log);
-        for (const std::uint32_t i : unnumbered[log]) {
-            worked_call[place(log, i)] =
-                number_of(plain_call(trim_blanks(file.field(file.records[i], qso_field::kCall))));
+        if (any_timed && !any_inside) {
+            problems[log].push_back({.kind = LogProblemKind::other_contest, .file = f});
         }
+    });
+    for (const auto& of_log : unnumbered) {
+        for (const auto& [place, call] : of_log) {
+            qsos[place].worked = number_of(call);
+        }
+    }
+    for (const std::vector<LogProblem>& of_log : problems) {
+        checked.problems.insert(checked.problems.end(), of_log.begin(), of_log.end());
+    }
+    std::stable_sort(checked.problems.begin(), checked.problems.end(),
+                     [](const LogProblem& a, const LogProblem& b) {
+                         return std::tie(a.file, a.line) < std::tie(b.file, b.line);
+                     });
+    if (first_log_of_call.size() < calls.size()) {
+        first_log_of_call.resize(calls.size(), kNone);
     }
     for (std::uint32_t number = 0; number < calls.size(); ++number) {
         lookalikes.add(calls[number], number);
@@ -278,9 +343,9 @@ void ContestCheck::State::number_worked_calls() {
     lookalikes.finish();
     work_side_by_side(checked.logs.size(), threads, [&](unsigned, std::size_t l) {
         const auto log = static_cast<std::uint32_t>(l);
-        for (std::uint32_t g = first[log]; g < first[log + 1]; ++g) {
-            if (worked_call[g] != kNone) {
-                worked_log[g] = log_of(worked_call[g], log_band[log]);
+        for (std::uint32_t place = first[log]; place < first[log + 1]; ++place) {
+            if (qsos[place].worked != kNone) {
+                worked_log[place] = log_of(qsos[place].worked, log_band[log]);
             }
         }
     });
@@ -291,99 +356,155 @@ void ContestCheck::State::number_worked_calls() {
 void ContestCheck::State::sort_and_mark_duplicates(std::uint32_t log) {
     const std::uint32_t begin = first[log];
     const std::uint32_t end = first[log + 1];
-    for (std::uint32_t g = begin; g < end; ++g) {
-        by_worked[g] = g - begin;
+    for (std::uint32_t place = begin; place < end; ++place) {
+        by_worked[place] = place - begin;
     }
-    std::stable_sort(by_worked.begin() + begin, by_worked.begin() + end,
-                     [&](std::uint32_t a, std::uint32_t b) {
-                         return worked_call[begin + a] < worked_call[begin + b];
-                     });
+    std::sort(by_worked.begin() + begin, by_worked.begin() + end,
+              [&](std::uint32_t a, std::uint32_t b) {
+                  return std::tie(qsos[begin + a].worked, a) < std::tie(qsos[begin + b].worked, b);
+              });
+    for (std::uint32_t k = begin; k < end; ++k) {
+        sorted_calls[k] = qsos[begin + by_worked[k]].worked;
+    }
     const bool held = band_held(log);
     std::vector<std::uint32_t> group;
     for (std::uint32_t k = begin; k < end;) {
-        const std::uint32_t call = worked_call[begin + by_worked[k]];
+        const std::uint32_t call = sorted_calls[k];
         group.clear();
-        for (; k < end && worked_call[begin + by_worked[k]] == call; ++k) {
-            const IndexedRecord& r = record(log, by_worked[k]);
-            if (call != kNone && held && judged(r) && !outside_period(r.minute)) {
-                group.push_back(by_worked[k]);
+        for (; k < end && sorted_calls[k] == call; ++k) {
+            const QsoValues& q = qsos[begin + by_worked[k]];
+            if (call != kNone && held && q.judged() && !outside_period(q.minute)) {
+                group.push_back(begin + by_worked[k]);
             }
         }
         if (group.size() < 2) {
             continue;
         }
         std::stable_sort(group.begin(), group.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return record(log, a).minute < record(log, b).minute;
+            return qsos[a].minute < qsos[b].minute;
         });
         for (std::size_t n = 1; n < group.size(); ++n) {
-            duplicate_of[begin + group[n]] = group.front();
+            duplicate_of[group[n]] = group.front() - begin;
         }
     }
 }
 
-// The places in by_worked of the log's records that worked `call`.
-std::pair<std::uint32_t, std::uint32_t> ContestCheck::State::worked_range(
-    std::uint32_t log, std::uint32_t call) const {
-    const std::uint32_t begin = first[log];
-    const auto call_at = [&](std::uint32_t k) { return worked_call[begin + by_worked[k]]; };
-    std::uint32_t low = begin;
-    std::uint32_t high = first[log + 1];
-    while (low < high) {
-        const std::uint32_t middle = low + (high - low) / 2;
-        if (call_at(middle) < call) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    std::uint32_t end = low;
-    while (end < first[log + 1] && call_at(end) == call) {
-        ++end;
-    }
-    return {low, end};
-}
-
-// Finds each record's QSO in the worked station's log: the record there that names this station,
-// nearest in time, the one with the right serial among equals.
-void ContestCheck::State::match(std::uint32_t log) {
-    const IndexedFile& file = file_of(log);
-    const std::uint32_t own_call = log_call[log];
-    for (std::uint32_t i = 0; i < file.records.size(); ++i) {
-        const std::uint32_t g = place(log, i);
-        const IndexedRecord& r = file.records[i];
-        const std::uint32_t other = worked_log[g];
-        if (other == kNone || !judged(r) || duplicate_of[g] != kNone) {
-            continue;
-        }
-        Match best;
-        std::int64_t best_gap = 0;
-        const auto [begin, end] = worked_range(other, own_call);
-        for (std::uint32_t k = begin; k < end; ++k) {
-            const std::uint32_t j = by_worked[k];
-            const IndexedRecord& q = record(other, j);
-            if (!judged(q)) {
-                continue;
+// Brings the two sides of every QSO between two logs together: each record of a log that worked
+// a station with a log of the band, sorted by the pair of stations, side and time. Each record
+// is paired with the other side's record nearest in time, the one with the right serial among
+// equals.
+void ContestCheck::State::pair_sides() {
+    const auto logs = static_cast<std::uint32_t>(checked.logs.size());
+    const auto taken = [&](std::uint32_t place) {
+        return worked_log[place] != kNone && qsos[place].judged() && duplicate_of[place] == kNone;
+    };
+    // The sides by pair, in buckets of pairs sorted side by side.
+    constexpr unsigned kBucketBits = 6;
+    const auto bucket_of = [](std::uint64_t pair) {
+        return static_cast<std::size_t>((pair * 0x9E3779B97F4A7C15ULL) >> (64 - kBucketBits));
+    };
+    const auto side_of = [&](std::uint32_t log, std::uint32_t place) {
+        const std::uint64_t own = log_call[log];
+        const std::uint64_t worked = qsos[place].worked;
+        return Side{.pair = std::uint64_t{log_band[log]} << (2 * kCallBits) |
+                            std::min(own, worked) << kCallBits | std::max(own, worked),
+                    .place = place | (own > worked ? kHigherSide : 0),
+                    .minute = qsos[place].minute};
+    };
+    // Each worker counts its logs' sides by bucket, then puts them where their bucket begins.
+    constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
+    std::vector<std::vector<std::size_t>> counted(logs, std::vector<std::size_t>());
+    std::vector<std::size_t> bucket_start(kBuckets + 1, 0);
+    {
+        std::vector<std::vector<std::size_t>> per_log(logs, std::vector<std::size_t>(kBuckets, 0));
+        work_side_by_side(logs, threads, [&](unsigned, std::size_t l) {
+            const auto log = static_cast<std::uint32_t>(l);
+            for (std::uint32_t place = first[log]; place < first[log + 1]; ++place) {
+                if (taken(place)) {
+                    ++per_log[log][bucket_of(side_of(log, place).pair)];
+                }
             }
-            const std::int64_t gap = std::abs(std::int64_t{r.minute} - q.minute);
-            const bool serial_fits = q.received_serial == r.sent_serial;
-            if (best.log == kNone || gap < best_gap || (gap == best_gap && serial_fits)) {
-                best = {.log = other, .record = j, .delta = r.minute - q.minute};
-                best_gap = gap;
+        });
+        // Where each log's sides of each bucket go: buckets in order, logs in order within one.
+        std::vector<std::size_t> at(kBuckets, 0);
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            for (std::uint32_t log = 0; log < logs; ++log) {
+                at[b] += per_log[log][b];
             }
         }
-        matches[g] = best;
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            bucket_start[b + 1] = bucket_start[b] + at[b];
+        }
+        std::vector<std::size_t> next(bucket_start.begin(), bucket_start.end() - 1);
+        for (std::uint32_t log = 0; log < logs; ++log) {
+            counted[log].resize(kBuckets);
+            for (std::size_t b = 0; b < kBuckets; ++b) {
+                counted[log][b] = next[b];
+                next[b] += per_log[log][b];
+            }
+        }
     }
+    RecordList<Side> bucketed(bucket_start.back());
+    work_side_by_side(logs, threads, [&](unsigned, std::size_t l) {
+        const auto log = static_cast<std::uint32_t>(l);
+        std::vector<std::size_t>& next = counted[log];
+        for (std::uint32_t place = first[log]; place < first[log + 1]; ++place) {
+            if (taken(place)) {
+                const Side side = side_of(log, place);
+                bucketed[next[bucket_of(side.pair)]++] = side;
+            }
+        }
+    });
+    work_side_by_side(bucket_start.size() - 1, threads, [&](unsigned, std::size_t bucket) {
+        const auto begin = bucketed.begin() + static_cast<std::ptrdiff_t>(bucket_start[bucket]);
+        const auto end =
+            bucketed.begin() + static_cast<std::ptrdiff_t>(bucket_start[bucket + 1]);
+        std::sort(begin, end);
+        for (auto group = begin; group != end;) {
+            auto group_end = group;
+            while (group_end != end && group_end->pair == group->pair) {
+                ++group_end;
+            }
+            const auto higher = std::find_if(
+                group, group_end, [](const Side& s) { return (s.place & kHigherSide) != 0; });
+            // Each side's records, paired with the other side's nearest in time.
+            const auto pair_up = [&](auto from, auto from_end, auto to, auto to_end) {
+                for (auto a = from; a != from_end; ++a) {
+                    const std::uint32_t place = a->place & ~kHigherSide;
+                    Pairing best;
+                    std::int64_t best_gap = 0;
+                    for (auto b = to; b != to_end; ++b) {
+                        const std::uint32_t other = b->place & ~kHigherSide;
+                        const std::int64_t gap = std::abs(std::int64_t{a->minute} - b->minute);
+                        if (best.other != kNone && gap > best_gap) {
+                            continue;
+                        }
+                        if (best.other != kNone && gap == best_gap &&
+                            qsos[other].received_serial != qsos[place].sent_serial) {
+                            continue;
+                        }
+                        best = {.other = other, .delta = a->minute - b->minute};
+                        best_gap = gap;
+                    }
+                    pairings[place] = best;
+                }
+            };
+            pair_up(group, higher, higher, group_end);
+            pair_up(higher, group_end, group, higher);
+            group = group_end;
+        }
+    });
 }
 
 void ContestCheck::State::guess_clock(std::uint32_t log) {
     const std::uint32_t begin = first[log];
-    const std::uint32_t count = records_of(log);
+    const std::uint32_t count = first[log + 1] - begin;
     std::vector<std::uint32_t> order(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        order[i] = i;
+        order[i] = begin + i;
     }
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return record(log, a).sent_serial < record(log, b).sent_serial;
+        return qsos[a].sent_serial < qsos[b].sent_serial;
     });
     std::int32_t deltas[kClockNeighbours];
     const auto guess = [&](std::size_t from, int step) -> std::int16_t {
@@ -391,9 +512,9 @@ void ContestCheck::State::guess_clock(std::uint32_t log) {
         for (auto k = static_cast<std::ptrdiff_t>(from) + step;
              k >= 0 && k < static_cast<std::ptrdiff_t>(count) && found < kClockNeighbours;
              k += step) {
-            const Match& m = matches[begin + order[static_cast<std::size_t>(k)]];
-            if (m.log != kNone) {
-                deltas[found++] = m.delta;
+            const Pairing& p = pairings[order[static_cast<std::size_t>(k)]];
+            if (p.other != kNone) {
+                deltas[found++] = p.delta;
             }
         }
         if (found == 0) {
@@ -403,43 +524,42 @@ void ContestCheck::State::guess_clock(std::uint32_t log) {
         return guess_of(deltas[found / 2]);
     };
     for (std::size_t k = 0; k < count; ++k) {
-        clocks[begin + order[k]] = {.before = guess(k, -1), .after = guess(k, +1)};
+        clocks[order[k]] = {.before = guess(k, -1), .after = guess(k, +1)};
     }
 }
 
 void ContestCheck::State::gather_rebuilt() {
     for (std::uint32_t log = 0; log < checked.logs.size(); ++log) {
-        const IndexedFile& file = file_of(log);
-        for (std::uint32_t i = 0; i < file.records.size(); ++i) {
-            const std::uint32_t g = place(log, i);
-            const IndexedRecord& r = file.records[i];
-            if (worked_log[g] != kNone || worked_call[g] == kNone || !judged(r) ||
-                duplicate_of[g] != kNone) {
+        for (std::uint32_t place = first[log]; place < first[log + 1]; ++place) {
+            const QsoValues& q = qsos[place];
+            if (worked_log[place] != kNone || q.worked == kNone || !q.judged() ||
+                duplicate_of[place] != kNone) {
                 continue;
             }
-            const std::uint64_t key = std::uint64_t{worked_call[g]} << 32 | log_band[log];
+            const std::uint64_t key = std::uint64_t{q.worked} << 32 | log_band[log];
             const auto [at, added] =
                 rebuilt_ids.try_emplace(key, static_cast<std::uint32_t>(rebuilt.size()));
             if (added) {
-                rebuilt.push_back({.points = {}, .call = worked_call[g], .logs = 0, .locator = {}});
+                rebuilt.emplace_back();
+                rebuilt.back().call = q.worked;
             }
             rebuilt[at->second].points.push_back(
-                {.minute = r.minute, .serial = r.received_serial, .log = log, .record = i});
+                {.minute = q.minute, .serial = q.received_serial, .place = place});
         }
     }
     work_side_by_side(rebuilt.size(), threads, [&](unsigned, std::size_t id) {
         Rebuilt& station = rebuilt[id];
+        for (Point& p : station.points) {
+            p.clock_right = clock_seems_right(p.place);
+        }
         std::stable_sort(station.points.begin(), station.points.end(),
                          [](const Point& a, const Point& b) { return a.minute < b.minute; });
         std::vector<std::uint32_t> logs;
-        std::vector<std::string_view> locators;
+        std::vector<std::uint32_t> locators;
         for (const Point& p : station.points) {
-            logs.push_back(p.log);
-            const IndexedFile& file = file_of(p.log);
-            const std::string_view locator =
-                trim_blanks(file.field(file.records[p.record], qso_field::kLocator));
-            if (!locator.empty()) {
-                locators.push_back(locator);
+            logs.push_back(log_at(p.place));
+            if (qsos[p.place].locator != kEmptyText) {
+                locators.push_back(qsos[p.place].locator);
             }
         }
         std::sort(logs.begin(), logs.end());
@@ -448,7 +568,7 @@ void ContestCheck::State::gather_rebuilt() {
         std::sort(locators.begin(), locators.end());
         std::size_t best = 0;
         std::size_t second = 0;
-        std::string_view most;
+        std::uint32_t most = kEmptyText;
         for (std::size_t k = 0; k < locators.size();) {
             std::size_t end = k;
             while (end < locators.size() && locators[end] == locators[k]) {
@@ -464,25 +584,43 @@ void ContestCheck::State::gather_rebuilt() {
             }
             k = end;
         }
-        if (best >= 2 && best > second) {
-            station.locator = std::string(most);
+        if (best >= 2 && best > second && most != kLongText) {
+            station.locator = most;
+            station.locator_text = locator_text(most);
         }
+        const std::uint32_t band = log_band[log_at(station.points.front().place)];
+        lookalikes.near(
+            calls[station.call], [this](std::uint32_t n) { return calls[n]; },
+            [&](std::uint32_t call) {
+                if (const std::uint32_t log = log_of(call, band); log != kNone) {
+                    station.lookalike_logs.push_back(log);
+                }
+            });
     });
+}
+
+// The places in by_worked of the log's records that worked `call`.
+std::pair<std::uint32_t, std::uint32_t> ContestCheck::State::worked_range(
+    std::uint32_t log, std::uint32_t call) const {
+    const auto begin = sorted_calls.begin() + first[log];
+    const auto end = sorted_calls.begin() + first[log + 1];
+    const auto [low, high] = std::equal_range(begin, end, call);
+    return {static_cast<std::uint32_t>(low - sorted_calls.begin()),
+            static_cast<std::uint32_t>(high - sorted_calls.begin())};
 }
 
 // Whether the log's clock seems off by about `offset` at the record: its QSOs just before or just
 // after it in serial order are off alike.
-bool ContestCheck::State::clock_off_by(std::uint32_t log, std::uint32_t i,
-                                       std::int32_t offset) const {
-    const ClockGuess& guess = clocks[place(log, i)];
+bool ContestCheck::State::clock_off_by(std::uint32_t place, std::int32_t offset) const {
+    const ClockGuess& guess = clocks[place];
     const auto alike = [&](std::int16_t g) {
         return g != kNoGuess && within(g, offset, rules.tolerance_minutes);
     };
     return alike(guess.before) || alike(guess.after);
 }
 
-bool ContestCheck::State::clock_seems_right(std::uint32_t log, std::uint32_t i) const {
-    const ClockGuess& guess = clocks[place(log, i)];
+bool ContestCheck::State::clock_seems_right(std::uint32_t place) const {
+    const ClockGuess& guess = clocks[place];
     const auto right = [&](std::int16_t g) {
         return g == kNoGuess || within(g, 0, rules.tolerance_minutes);
     };
@@ -491,9 +629,8 @@ bool ContestCheck::State::clock_seems_right(std::uint32_t log, std::uint32_t i) 
 
 // How far the log's clock is off at the record, when its neighbours in serial order on both
 // sides agree that it is.
-std::optional<std::int32_t> ContestCheck::State::own_offset(std::uint32_t log,
-                                                            std::uint32_t i) const {
-    const ClockGuess& guess = clocks[place(log, i)];
+std::optional<std::int32_t> ContestCheck::State::own_offset(std::uint32_t place) const {
+    const ClockGuess& guess = clocks[place];
     const auto off = [&](std::int16_t g) {
         return g != kNoGuess && !within(g, 0, rules.tolerance_minutes);
     };
@@ -507,11 +644,10 @@ std::optional<std::int32_t> ContestCheck::State::own_offset(std::uint32_t log,
 
 // Whether two logs' records tell of one moment: their times lie within the tolerance, or apart by
 // what one of the two logs' clocks is off there.
-bool ContestCheck::State::same_time(std::uint32_t log, std::uint32_t i, std::uint32_t other,
-                                    std::uint32_t j) const {
-    const std::int32_t delta = record(log, i).minute - record(other, j).minute;
-    return within(delta, 0, rules.tolerance_minutes) || clock_off_by(log, i, delta) ||
-           clock_off_by(other, j, -delta);
+bool ContestCheck::State::same_time(std::uint32_t place, std::uint32_t other) const {
+    const std::int32_t delta = qsos[place].minute - qsos[other].minute;
+    return within(delta, 0, rules.tolerance_minutes) || clock_off_by(place, delta) ||
+           clock_off_by(other, -delta);
 }
 
 // Whether `serial` fits the serials a station without a log sent around `minute`, leaving out
@@ -524,65 +660,65 @@ bool ContestCheck::State::serial_fits(const Rebuilt& station, std::int32_t minut
     const auto first_after =
         std::upper_bound(station.points.begin(), station.points.end(), minute,
                          [](std::int32_t m, const Point& p) { return m < p.minute; });
-    std::vector<std::uint32_t> before;
-    std::vector<std::uint32_t> after;
+    std::uint32_t before[kClockNeighbours];
+    std::uint32_t after[kClockNeighbours];
+    std::size_t befores = 0;
+    std::size_t afters = 0;
     const auto usable = [&](const Point& p) {
-        return place(p.log, p.record) != self && p.serial != kNoSerial &&
-               clock_seems_right(p.log, p.record);
+        return p.place != self && p.serial != kNoSerial && p.clock_right;
     };
-    for (auto it = first_after; it != station.points.begin() && before.size() < kClockNeighbours;) {
+    for (auto it = first_after; it != station.points.begin() && befores < kClockNeighbours;) {
         --it;
         if (it->minute < minute && usable(*it)) {
-            before.push_back(it->serial);
+            before[befores++] = it->serial;
         }
     }
-    for (auto it = first_after; it != station.points.end() && after.size() < kClockNeighbours;
-         ++it) {
+    for (auto it = first_after; it != station.points.end() && afters < kClockNeighbours; ++it) {
         if (usable(*it)) {
-            after.push_back(it->serial);
+            after[afters++] = it->serial;
         }
     }
     // The second nearest on each side bounds it, so that one neighbour's own slip does not.
-    const auto bound = [](std::vector<std::uint32_t> serials, bool low) {
-        std::sort(serials.begin(), serials.end());
-        if (serials.size() == 1) {
-            return serials.front();
+    const auto bound = [](std::uint32_t* serials, std::size_t count, bool low) {
+        std::sort(serials, serials + count);
+        if (count == 1) {
+            return serials[0];
         }
-        return low ? serials[serials.size() - 2] : serials[1];
+        return low ? serials[count - 2] : serials[1];
     };
-    if (!before.empty() && serial + kSerialSlack < bound(before, true)) {
+    if (befores > 0 && serial + kSerialSlack < bound(before, befores, true)) {
         return false;
     }
-    return after.empty() || serial <= bound(after, false) + kSerialSlack;
+    return afters == 0 || serial <= bound(after, afters, false) + kSerialSlack;
 }
 
 // The record of the other log that names a call one edit from this log's station at the time of
 // this record, with one of its serials: the other station busted our call.
-std::optional<std::uint32_t> ContestCheck::State::busted_of_us(std::uint32_t log, std::uint32_t i,
-                                                               std::uint32_t other) const {
-    const IndexedRecord& r = record(log, i);
+std::optional<std::uint32_t> ContestCheck::State::busted_of_us(std::uint32_t log,
+                                                               std::uint32_t place) const {
+    const QsoValues& r = qsos[place];
+    const std::uint32_t other = worked_log[place];
     std::optional<std::uint32_t> found;
     std::int64_t best_gap = 0;
     lookalikes.near(
-        checked.logs[log].station, [this](std::uint32_t n) { return calls[n]; },
+        calls[log_call[log]], [this](std::uint32_t n) { return calls[n]; },
         [&](std::uint32_t call) {
             if (call == log_call[log]) {
                 return;
             }
             const auto [begin, end] = worked_range(other, call);
             for (std::uint32_t k = begin; k < end; ++k) {
-                const std::uint32_t j = by_worked[k];
-                const IndexedRecord& q = record(other, j);
-                const bool serials = (r.sent_serial != kNoSerial &&
-                                      q.received_serial == r.sent_serial) ||
-                                     (q.sent_serial != kNoSerial &&
-                                      r.received_serial == q.sent_serial);
-                if (!judged(q) || !serials || !same_time(log, i, other, j)) {
+                const std::uint32_t candidate = first[other] + by_worked[k];
+                const QsoValues& q = qsos[candidate];
+                const bool serials =
+                    (r.sent_serial != kNoSerial && q.received_serial == r.sent_serial) ||
+                    (q.sent_serial != kNoSerial && r.received_serial == q.sent_serial);
+                if (!q.judged() || !serials || !same_time(place, candidate)) {
                     continue;
                 }
                 const std::int64_t gap = std::abs(std::int64_t{r.minute} - q.minute);
                 if (!found || gap < best_gap) {
-                    found = j;
+                    found = candidate;
                     best_gap = gap;
                 }
             }
@@ -590,76 +726,105 @@ std::optional<std::uint32_t> ContestCheck::State::busted_of_us(std::uint32_t log
     return found;
 }
 
+// The record of log `candidate` that holds this log's station at the time of this record, with
+// this record's sent serial.
+std::optional<std::uint32_t> ContestCheck::State::worked_in(std::uint32_t log,
+                                                            std::uint32_t place,
+                                                            std::uint32_t candidate) const {
+    const QsoValues& r = qsos[place];
+    const auto [begin, end] = worked_range(candidate, log_call[log]);
+    for (std::uint32_t k = begin; k < end; ++k) {
+        const std::uint32_t other = first[candidate] + by_worked[k];
+        const QsoValues& q = qsos[other];
+        if (q.judged() && q.received_serial == r.sent_serial && same_time(place, other)) {
+            return other;
+        }
+    }
+    return std::nullopt;
+}
+
 // A station with a log, one edit from the worked call, whose log holds this station at the time of
 // this record with this record's sent serial: the station really worked.
-std::optional<RecordRef> ContestCheck::State::really_worked(std::uint32_t log,
-                                                            std::uint32_t i) const {
-    const IndexedRecord& r = record(log, i);
-    const std::uint32_t worked = worked_call[place(log, i)];
-    if (r.sent_serial == kNoSerial || worked == kNone) {
+std::optional<std::uint32_t> ContestCheck::State::really_worked(std::uint32_t log,
+                                                                std::uint32_t place) const {
+    const QsoValues& r = qsos[place];
+    if (r.sent_serial == kNoSerial || r.worked == kNone) {
         return std::nullopt;
     }
-    std::optional<RecordRef> found;
+    const auto station = rebuilt_ids.find(std::uint64_t{r.worked} << 32 | log_band[log]);
+    if (station != rebuilt_ids.end()) {
+        for (const std::uint32_t candidate : rebuilt[station->second].lookalike_logs) {
+            if (candidate == log) {
+                continue;
+            }
+            if (const auto found = worked_in(log, place, candidate)) {
+                return found;
+            }
+        }
+        return std::nullopt;
+    }
+    std::optional<std::uint32_t> found;
     lookalikes.near(
-        calls[worked], [this](std::uint32_t n) { return calls[n]; },
+        calls[r.worked], [this](std::uint32_t n) { return calls[n]; },
         [&](std::uint32_t call) {
             const std::uint32_t candidate = log_of(call, log_band[log]);
-            if (found || candidate == kNone || call == log_call[log]) {
-                return;
-            }
-            const auto [begin, end] = worked_range(candidate, log_call[log]);
-            for (std::uint32_t k = begin; k < end && !found; ++k) {
-                const std::uint32_t j = by_worked[k];
-                const IndexedRecord& q = record(candidate, j);
-                if (judged(q) && q.received_serial == r.sent_serial &&
-                    same_time(log, i, candidate, j)) {
-                    found = RecordRef{.file = checked.logs[candidate].file, .record = j};
-                }
+            if (!found && candidate != kNone && candidate != log) {
+                found = worked_in(log, place, candidate);
             }
         });
     return found;
 }
 
+std::string ContestCheck::State::field_text(std::uint32_t place, std::size_t field) const {
+    const RecordRef ref = ref_of(place);
+    const IndexedFile& file = index.files[ref.file];
+    const RecordFields fields(file.line(file.records[ref.record]), field + 1);
+    return std::string(trim_blanks(fields[field]));
+}
+
+void ContestCheck::State::set_evidence(QsoVerdict& v, std::uint32_t other) const {
+    v.evidence = ref_of(other);
+    v.evidence_line = qsos[other].line;
+}
+
 // Compares what this record received with what the other station sent.
-void ContestCheck::State::compare_fields(std::uint32_t log, std::uint32_t i, std::uint32_t other,
-                                         std::uint32_t j, QsoVerdict& v) const {
-    const IndexedFile& mine = file_of(log);
-    const IndexedFile& theirs = file_of(other);
-    const IndexedRecord& r = mine.records[i];
-    const IndexedRecord& q = theirs.records[j];
+void ContestCheck::State::compare_fields(std::uint32_t place, std::uint32_t other,
+                                         QsoVerdict& v) const {
+    const QsoValues& r = qsos[place];
+    const QsoValues& q = qsos[other];
     v.verdict = Verdict::confirmed;
     v.credited = true;
     if (q.sent_serial != kNoSerial && r.received_serial != q.sent_serial) {
         v.verdict = Verdict::wrong_serial;
-        v.expected = trim_blanks(theirs.field(q, qso_field::kSentNumber));
         v.credited = !rules.serial_costs;
         return;
     }
-    const std::string_view sent = trim_blanks(theirs.field(q, qso_field::kSentRst));
-    if (!sent.empty() && trim_blanks(mine.field(r, qso_field::kReceivedRst)) != sent) {
+    if (q.sent_report != kEmptyText &&
+        (r.received_report != q.sent_report || q.sent_report == kLongText) &&
+        field_text(place, qso_field::kReceivedRst) != field_text(other, qso_field::kSentRst)) {
         v.verdict = Verdict::wrong_report;
-        v.expected = sent;
         v.credited = !rules.report_costs;
         return;
     }
-    const std::string& locator = checked.logs[other].locator;
-    if (!locator.empty() && trim_blanks(mine.field(r, qso_field::kLocator)) != locator) {
+    const std::uint32_t other_log = log_at(other);
+    const std::uint32_t locator = log_locator[other_log];
+    if (locator != kEmptyText && r.locator != locator) {
         v.verdict = Verdict::wrong_locator;
-        v.expected = locator;
+        v.expected = checked.logs[other_log].locator;
         v.credited = !rules.locator_costs;
     }
 }
 
 // The times of a QSO both logs hold: outside the tolerance it is lost to the side whose clock
 // its serial order shows off, or to both when neither or both show it.
-void ContestCheck::State::judge_time(std::uint32_t log, std::uint32_t i, std::uint32_t other,
-                                     std::uint32_t j, QsoVerdict& v) const {
-    v.evidence = {.file = checked.logs[other].file, .record = j};
-    const std::int32_t delta = record(log, i).minute - record(other, j).minute;
+void ContestCheck::State::judge_pair(std::uint32_t place, std::uint32_t other,
+                                     QsoVerdict& v) const {
+    set_evidence(v, other);
+    const std::int32_t delta = qsos[place].minute - qsos[other].minute;
     if (!within(delta, 0, rules.tolerance_minutes)) {
         v.offset_minutes = delta;
-        const bool ours = clock_off_by(log, i, delta);
-        const bool theirs = clock_off_by(other, j, -delta);
+        const bool ours = clock_off_by(place, delta);
+        const bool theirs = clock_off_by(other, -delta);
         if (ours || !theirs) {
             v.verdict = Verdict::time_off;
             v.clock = ours && !theirs ? ClockBlame::own : ClockBlame::unclear;
@@ -667,55 +832,49 @@ void ContestCheck::State::judge_time(std::uint32_t log, std::uint32_t i, std::ui
         }
         v.clock = ClockBlame::other;
     }
-    compare_fields(log, i, other, j, v);
+    compare_fields(place, other, v);
 }
 
-QsoVerdict ContestCheck::State::judge_with_log(std::uint32_t log, std::uint32_t i) const {
-    const std::uint32_t g = place(log, i);
-    const std::uint32_t other = worked_log[g];
+QsoVerdict ContestCheck::State::judge_with_log(std::uint32_t log, std::uint32_t place) const {
     QsoVerdict v;
-    if (const Match& m = matches[g]; m.log != kNone) {
-        judge_time(log, i, other, m.record, v);
+    if (const Pairing& p = pairings[place]; p.other != kNone) {
+        judge_pair(place, p.other, v);
         return v;
     }
-    if (const auto j = busted_of_us(log, i, other)) {
-        judge_time(log, i, other, *j, v);
-        const IndexedFile& theirs = file_of(other);
-        v.logged_as = trim_blanks(theirs.field(theirs.records[*j], qso_field::kCall));
+    if (const auto other = busted_of_us(log, place)) {
+        judge_pair(place, *other, v);
+        v.logged_as = calls[qsos[*other].worked];
         return v;
     }
-    if (const auto real = really_worked(log, i)) {
+    if (const auto real = really_worked(log, place)) {
         v.verdict = Verdict::busted_call;
-        v.evidence = *real;
-        v.station = index.files[real->file].facts.station;
+        set_evidence(v, *real);
+        v.station = checked.logs[log_at(*real)].station;
         return v;
     }
     v.verdict = Verdict::not_in_log;
-    v.evidence = {.file = checked.logs[other].file, .record = kNoRecord};
+    v.evidence = {.file = checked.logs[worked_log[place]].file, .record = kNoRecord};
     return v;
 }
 
-QsoVerdict ContestCheck::State::judge_without_log(std::uint32_t log, std::uint32_t i) const {
-    const std::uint32_t g = place(log, i);
-    const IndexedFile& file = file_of(log);
-    const IndexedRecord& r = file.records[i];
+QsoVerdict ContestCheck::State::judge_without_log(std::uint32_t log, std::uint32_t place) const {
+    const QsoValues& r = qsos[place];
     QsoVerdict v;
-    if (const auto real = really_worked(log, i)) {
+    if (const auto real = really_worked(log, place)) {
         v.verdict = Verdict::busted_call;
-        v.evidence = *real;
-        v.station = index.files[real->file].facts.station;
+        set_evidence(v, *real);
+        v.station = checked.logs[log_at(*real)].station;
         return v;
     }
-    const auto id = rebuilt_ids.find(std::uint64_t{worked_call[g]} << 32 | log_band[log]);
+    const auto id = rebuilt_ids.find(std::uint64_t{r.worked} << 32 | log_band[log]);
     const Rebuilt* station = id == rebuilt_ids.end() ? nullptr : &rebuilt[id->second];
     const std::uint32_t logs = station == nullptr ? 1 : station->logs;
-    const std::string_view locator = trim_blanks(file.field(r, qso_field::kLocator));
     // A call so few logged, one edit from a station without a log that many logged and whose
     // serials and locator it fits: that station's call, busted.
     if (logs <= kFewLogs) {
         std::optional<QsoVerdict> busted;
         lookalikes.near(
-            calls[worked_call[g]], [this](std::uint32_t n) { return calls[n]; },
+            calls[r.worked], [this](std::uint32_t n) { return calls[n]; },
             [&](std::uint32_t call) {
                 const auto other = rebuilt_ids.find(std::uint64_t{call} << 32 | log_band[log]);
                 if (busted || other == rebuilt_ids.end()) {
@@ -723,8 +882,8 @@ QsoVerdict ContestCheck::State::judge_without_log(std::uint32_t log, std::uint32
                 }
                 const Rebuilt& candidate = rebuilt[other->second];
                 if (candidate.logs > kFewLogs && candidate.logs > logs &&
-                    serial_fits(candidate, r.minute, r.received_serial, g) &&
-                    (locator.empty() || locator == candidate.locator)) {
+                    serial_fits(candidate, r.minute, r.received_serial, place) &&
+                    (r.locator == kEmptyText || r.locator == candidate.locator)) {
                     QsoVerdict found;
                     found.verdict = Verdict::busted_call;
                     found.station = calls[candidate.call];
@@ -737,15 +896,15 @@ QsoVerdict ContestCheck::State::judge_without_log(std::uint32_t log, std::uint32
         }
     }
     v.logs = logs;
-    std::optional<std::int32_t> offset = own_offset(log, i);
-    const ClockGuess& guess = clocks[g];
+    std::optional<std::int32_t> offset = own_offset(place);
+    const ClockGuess& guess = clocks[place];
     if (!offset && station != nullptr && guess.before != kNoGuess && guess.after != kNoGuess &&
-        !serial_fits(*station, r.minute, r.received_serial, g)) {
+        !serial_fits(*station, r.minute, r.received_serial, place)) {
         // At the edge of a stretch whose clock was off, its neighbours disagree: the serial tells
         // on which side it lies.
         for (const std::int16_t guessed : {guess.before, guess.after}) {
             if (!offset && !within(guessed, 0, rules.tolerance_minutes) &&
-                serial_fits(*station, r.minute - guessed, r.received_serial, g)) {
+                serial_fits(*station, r.minute - guessed, r.received_serial, place)) {
                 offset = guessed;
             }
         }
@@ -756,13 +915,13 @@ QsoVerdict ContestCheck::State::judge_without_log(std::uint32_t log, std::uint32
         v.offset_minutes = *offset;
         return v;
     }
-    if (station != nullptr && !serial_fits(*station, r.minute, r.received_serial, g)) {
+    if (station != nullptr && !serial_fits(*station, r.minute, r.received_serial, place)) {
         v.verdict = Verdict::serial_does_not_fit;
         return v;
     }
-    if (station != nullptr && !station->locator.empty() && locator != station->locator) {
+    if (station != nullptr && station->locator != kEmptyText && r.locator != station->locator) {
         v.verdict = Verdict::wrong_locator;
-        v.expected = station->locator;
+        v.expected = station->locator_text;
         v.credited = !rules.locator_costs;
         return v;
     }
@@ -773,22 +932,21 @@ QsoVerdict ContestCheck::State::judge_without_log(std::uint32_t log, std::uint32
 
 // A QSO whose time lies outside the contest's period: made outside it, unless this log's clock is
 // off there and the QSO, set right, lies inside.
-QsoVerdict ContestCheck::State::judge_outside(std::uint32_t log, std::uint32_t i) const {
-    const std::uint32_t g = place(log, i);
-    const IndexedRecord& r = record(log, i);
+QsoVerdict ContestCheck::State::judge_outside(std::uint32_t log, std::uint32_t place) const {
+    const QsoValues& r = qsos[place];
     QsoVerdict v;
     v.verdict = Verdict::outside_contest;
     if (!band_held(log)) {
         return v;
     }
-    const Match& m = matches[g];
+    const Pairing& p = pairings[place];
     std::optional<std::int32_t> offset;
-    if (m.log != kNone && !within(m.delta, 0, rules.tolerance_minutes) &&
-        clock_off_by(log, i, m.delta)) {
-        offset = m.delta;
-        v.evidence = {.file = checked.logs[m.log].file, .record = m.record};
-    } else if (worked_log[g] == kNone) {
-        offset = own_offset(log, i);
+    if (p.other != kNone && !within(p.delta, 0, rules.tolerance_minutes) &&
+        clock_off_by(place, p.delta)) {
+        offset = p.delta;
+        set_evidence(v, p.other);
+    } else if (worked_log[place] == kNone) {
+        offset = own_offset(place);
     }
     if (offset && !outside_period(r.minute - *offset)) {
         v.verdict = Verdict::time_off;
@@ -801,13 +959,14 @@ QsoVerdict ContestCheck::State::judge_outside(std::uint32_t log, std::uint32_t i
 ContestCheck::ContestCheck(const ContestIndex& index, const ContestRules& rules, unsigned threads)
     : state_(std::make_unique<State>(index, rules, threads)) {
     State& s = *state_;
-    s.checked = checked_logs(index, rules);
+    s.checked = checked_logs(index);
     s.number_logs();
-    s.number_worked_calls();
+    s.read_qsos();
     const std::uint32_t total = s.first.back();
     s.by_worked.resize(total);
+    s.sorted_calls.resize(total);
     s.duplicate_of.assign(total, kNone);
-    s.matches.assign(total, Match{});
+    s.pairings.assign(total, Pairing{});
     s.clocks.assign(total, ClockGuess{});
     const std::size_t logs = s.checked.logs.size();
     const auto each_log = [&](auto step) {
@@ -816,7 +975,7 @@ ContestCheck::ContestCheck(const ContestIndex& index, const ContestRules& rules,
         });
     };
     each_log(&State::sort_and_mark_duplicates);
-    each_log(&State::match);
+    s.pair_sides();
     each_log(&State::guess_clock);
     s.gather_rebuilt();
 }
@@ -830,24 +989,31 @@ const CheckedLogs& ContestCheck::logs() const {
 LogVerdicts ContestCheck::judge(std::size_t log_index) const {
     const State& s = *state_;
     const auto log = static_cast<std::uint32_t>(log_index);
-    const IndexedFile& file = s.file_of(log);
+    const std::uint32_t begin = s.first[log];
+    const std::uint32_t end = s.first[log + 1];
     LogVerdicts out;
-    out.verdicts.resize(file.records.size());
-    for (std::uint32_t i = 0; i < file.records.size(); ++i) {
-        const IndexedRecord& r = file.records[i];
-        const std::uint32_t g = s.place(log, i);
-        QsoVerdict& v = out.verdicts[i];
-        if (!s.judged(r)) {
+    out.verdicts.resize(end - begin);
+    for (std::uint32_t place = begin; place < end; ++place) {
+        if (place + kPrefetchDistance < end) {
+            const std::uint32_t ahead = s.pairings[place + kPrefetchDistance].other;
+            if (ahead != kNone) {
+                prefetch(&s.qsos[ahead]);
+                prefetch(&s.clocks[ahead]);
+            }
+        }
+        const QsoValues& r = s.qsos[place];
+        QsoVerdict& v = out.verdicts[place - begin];
+        if (!r.judged()) {
             v.verdict = Verdict::unreadable;
         } else if (!s.band_held(log) || s.outside_period(r.minute)) {
-            v = s.judge_outside(log, i);
-        } else if (s.duplicate_of[g] != kNone) {
+            v = s.judge_outside(log, place);
+        } else if (s.duplicate_of[place] != kNone) {
             v.verdict = Verdict::duplicate;
-            v.first_record = s.duplicate_of[g];
-        } else if (s.worked_log[g] != kNone) {
-            v = s.judge_with_log(log, i);
+            v.first_record = s.duplicate_of[place];
+        } else if (s.worked_log[place] != kNone) {
+            v = s.judge_with_log(log, place);
         } else {
-            v = s.judge_without_log(log, i);
+            v = s.judge_without_log(log, place);
         }
         out.credited += v.credited ? 1 : 0;
     }

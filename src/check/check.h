@@ -46,9 +46,10 @@ struct QsoVerdict {
     Verdict verdict = Verdict::confirmed;
     bool credited = false;
     ClockBlame clock = ClockBlame::unclear;
-    // The other log's record that confirms or betrays it; `file` is kNoRecord when there is none.
-    // not_in_log: the other log, its `record` kNoRecord.
+    // The other log's record that confirms or betrays it, and that record's line; `file` is
+    // kNoRecord when there is none. not_in_log: the other log, its `record` kNoRecord.
     RecordRef evidence;
+    std::uint32_t evidence_line = 0;
     // time_off, or confirmed with the other's clock off: this record's time less the other's.
     std::int32_t offset_minutes = 0;
     // busted_call: the station really worked; no_log: the stations that logged the worked call on

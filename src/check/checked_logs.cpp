@@ -11,9 +11,6 @@
 
 namespace {
 
-// A record needs every field up to its received locator to be judged.
-constexpr std::size_t kNeededFields = qso_field::kLocator + 1;
-
 // The file checked in place of each file of a log handed in twice, by file; a file checked for
 // itself, or no copy at all, maps to itself.
 std::vector<std::uint32_t> checked_copies(const ContestIndex& index) {
@@ -46,40 +43,6 @@ std::vector<std::uint32_t> checked_copies(const ContestIndex& index) {
     return checked;
 }
 
-bool outside_period(const ContestRules& rules, std::int32_t minute) {
-    return (rules.start && minute < *rules.start) || (rules.end && minute >= *rules.end);
-}
-
-// The problems of one log's records, in file order.
-void record_problems(const ContestIndex& index, std::uint32_t f, const ContestRules& rules,
-                     std::vector<LogProblem>& problems) {
-    const IndexedFile& file = index.files[f];
-    bool any_inside = false;
-    bool any_timed = false;
-    for (const IndexedRecord& record : file.records) {
-        const auto problem = [&](LogProblemKind kind) {
-            problems.push_back({.kind = kind, .file = f, .line = record.line});
-        };
-        if (record.fields < kNeededFields) {
-            problem(LogProblemKind::short_record);
-            continue;
-        }
-        if (record.minute == kNoTime) {
-            problem(LogProblemKind::bad_time);
-        } else {
-            any_timed = true;
-            any_inside = any_inside || !outside_period(rules, record.minute);
-        }
-        const std::string_view locator = trim_blanks(file.field(record, qso_field::kLocator));
-        if (!locator.empty() && !is_locator(locator)) {
-            problem(LogProblemKind::bad_locator);
-        }
-    }
-    if (any_timed && !any_inside) {
-        problems.push_back({.kind = LogProblemKind::other_contest, .file = f});
-    }
-}
-
 }  // namespace
 
 bool is_locator(std::string_view text) {
@@ -89,7 +52,7 @@ bool is_locator(std::string_view text) {
            in(text[5], 'A', 'X');
 }
 
-CheckedLogs checked_logs(const ContestIndex& index, const ContestRules& rules) {
+CheckedLogs checked_logs(const ContestIndex& index) {
     CheckedLogs checked;
     const std::vector<std::uint32_t> copies = checked_copies(index);
     for (std::uint32_t f = 0; f < index.files.size(); ++f) {
@@ -117,7 +80,6 @@ CheckedLogs checked_logs(const ContestIndex& index, const ContestRules& rules) {
         if (!is_locator(locator)) {
             checked.problems.push_back({.kind = LogProblemKind::bad_locator, .file = f});
         }
-        record_problems(index, f, rules, checked.problems);
         const std::string call(trim_blanks(*file.header.pcall));
         checked.logs.push_back({.file = f,
                                 .call = call,

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "check/rules.h"
 #include "index/contest_index.h"
 
 // Which files of a contest are checked as logs, and what in the folder cannot count in full.
@@ -55,8 +54,8 @@ struct CheckedLogs {
 // True for a 6-character Maidenhead locator, AA00AA to RR99XX.
 [[nodiscard]] bool is_locator(std::string_view text);
 
-// The logs of `index` to check under `rules`, and why each other file, or record, cannot count.
+// The logs of `index` to check, and why each other file cannot count, or counts in part.
 // Of two logs of one station and band, one is checked, as a rebuild reads them: an identical
 // copy is the same log; of copies that differ, the one with more records, then the one changed
 // last.
-[[nodiscard]] CheckedLogs checked_logs(const ContestIndex& index, const ContestRules& rules);
+[[nodiscard]] CheckedLogs checked_logs(const ContestIndex& index);

@@ -1,5 +1,6 @@
 #include "cli/check_text.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "cli/csv.h"
@@ -7,6 +8,7 @@
 #include "logformat/band.h"
 #include "logformat/text.h"
 #include "rebuild/log_name.h"
+#include "scan/record_fields.h"
 
 namespace {
 
@@ -26,9 +28,13 @@ void append_number(std::string& text, std::int64_t value) {
     text.append(digits, end);
 }
 
-std::string_view field_of(const IndexedFile& file, const IndexedRecord& record,
-                          std::size_t index) {
-    return trim_blanks(file.field(record, index));
+// A record needs every field up to its received locator to be judged.
+constexpr std::size_t kNeededFields = qso_field::kLocator + 1;
+// The fields the outputs show: up to the QSO points.
+constexpr std::size_t kShownFields = qso_field::kPoints + 1;
+
+std::string_view field_of(const RecordFields& fields, std::size_t index) {
+    return trim_blanks(fields[index]);
 }
 
 void append_minutes(std::string& text, std::int32_t minutes) {
@@ -68,36 +74,44 @@ CheckWords::CheckWords(const ContestIndex& index, const ContestCheck& check,
     }
 }
 
-void CheckWords::append_evidence(std::string& text, RecordRef ref, bool with_line) const {
-    text += file_names_[ref.file];
-    if (ref.record == kNoRecord) {
+void CheckWords::append_evidence(std::string& text, const QsoVerdict& v, bool with_line) const {
+    text += file_names_[v.evidence.file];
+    if (v.evidence.record == kNoRecord) {
         return;
     }
-    const IndexedFile& file = index_.files[ref.file];
-    const IndexedRecord& record = file.records[ref.record];
     text += " line ";
-    append_number(text, record.line);
+    append_number(text, v.evidence_line);
     if (with_line) {
+        const IndexedFile& file = index_.files[v.evidence.file];
         text += ": ";
-        text += file.line(record);
+        text += file.line(file.records[v.evidence.record]);
     }
 }
 
-void CheckWords::append_detail(std::string& text, const IndexedFile& file,
-                               const IndexedRecord& record, const QsoVerdict& v,
+std::string_view CheckWords::evidence_field(const QsoVerdict& v, std::size_t index,
+                                            std::string& kept) const {
+    const IndexedFile& file = index_.files[v.evidence.file];
+    const RecordFields fields(file.line(file.records[v.evidence.record]), index + 1);
+    kept.assign(trim_blanks(fields[index]));
+    return kept;
+}
+
+void CheckWords::append_detail(std::string& text, const CheckedLog& log,
+                               const RecordFields& fields, const QsoVerdict& v,
                                bool whole_evidence) const {
     const bool evidence = v.evidence.file != kNoRecord;
     const auto then_evidence = [&] {
         if (evidence) {
             text += "; ";
-            append_evidence(text, v.evidence, true);
+            append_evidence(text, v, true);
         }
     };
-    const auto sent_and_copied = [&](std::string_view copied) {
+    std::string kept;
+    const auto sent_and_copied = [&](std::size_t sent, std::size_t copied) {
         text += "sent ";
-        text += v.expected;
+        text += evidence_field(v, sent, kept);
         text += ", copied ";
-        text += copied;
+        text += field_of(fields, copied);
         then_evidence();
     };
     switch (v.verdict) {
@@ -110,23 +124,23 @@ void CheckWords::append_detail(std::string& text, const IndexedFile& file,
                 text += v.logged_as;
                 text += ": ";
             }
-            append_evidence(text, v.evidence, whole_evidence || !v.logged_as.empty());
+            append_evidence(text, v, whole_evidence || !v.logged_as.empty());
             if (v.clock == ClockBlame::other) {
                 text += "; that log's clock off by ";
                 append_minutes(text, -v.offset_minutes);
             }
             return;
         case Verdict::wrong_serial:
-            sent_and_copied(field_of(file, record, qso_field::kReceivedNumber));
+            sent_and_copied(qso_field::kSentNumber, qso_field::kReceivedNumber);
             return;
         case Verdict::wrong_report:
-            sent_and_copied(field_of(file, record, qso_field::kReceivedRst));
+            sent_and_copied(qso_field::kSentRst, qso_field::kReceivedRst);
             return;
         case Verdict::wrong_locator:
             text += evidence ? "is " : "the others logged ";
             text += v.expected;
             text += ", copied ";
-            text += field_of(file, record, qso_field::kLocator);
+            text += field_of(fields, qso_field::kLocator);
             then_evidence();
             return;
         case Verdict::time_off:
@@ -150,12 +164,12 @@ void CheckWords::append_detail(std::string& text, const IndexedFile& file,
         case Verdict::not_in_log:
             text += "not in ";
             if (evidence) {
-                append_evidence(text, v.evidence, false);
+                append_evidence(text, v, false);
             }
             return;
         case Verdict::duplicate:
             text += "worked before at line ";
-            append_number(text, file.records[v.first_record].line);
+            append_number(text, index_.files[log.file].records[v.first_record].line);
             return;
         case Verdict::no_log:
             text += "no log; logged by ";
@@ -164,18 +178,21 @@ void CheckWords::append_detail(std::string& text, const IndexedFile& file,
             return;
         case Verdict::serial_does_not_fit:
             text += "no log; serial ";
-            text += field_of(file, record, qso_field::kReceivedNumber);
+            text += field_of(fields, qso_field::kReceivedNumber);
             text += " does not fit the serials the others received around its time";
             return;
         case Verdict::outside_contest:
-            text += record.minute == kNoTime || !rules_.bands.empty()
-                        ? "outside the contest's period or bands"
-                        : "outside the contest's period";
+            if (v.evidence.file == kNoRecord && !rules_.bands.empty() &&
+                std::find(rules_.bands.begin(), rules_.bands.end(), log.band) ==
+                    rules_.bands.end()) {
+                text += "on a band the contest does not hold";
+            } else {
+                text += "outside the contest's period";
+            }
             return;
         case Verdict::unreadable:
-            text += record.minute == kNoTime && record.fields > qso_field::kLocator
-                        ? "its date or time is no date or time"
-                        : "too few fields to judge";
+            text += fields.size() >= kNeededFields ? "its date or time is no date or time"
+                                                   : "too few fields to judge";
             return;
     }
 }
@@ -186,6 +203,7 @@ void CheckWords::append_rows(std::string& csv, std::size_t l, const LogVerdicts&
     std::string detail;
     for (std::size_t i = 0; i < file.records.size(); ++i) {
         const IndexedRecord& record = file.records[i];
+        const RecordFields fields(file.line(record), kShownFields);
         const QsoVerdict& v = verdicts.verdicts[i];
         append_csv_field(csv, log.call);
         csv += ',';
@@ -196,15 +214,15 @@ void CheckWords::append_rows(std::string& csv, std::size_t l, const LogVerdicts&
         append_number(csv, record.line);
         for (const std::size_t field : {qso_field::kDate, qso_field::kTime, qso_field::kCall}) {
             csv += ',';
-            append_csv_field(csv, field_of(file, record, field));
+            append_csv_field(csv, field_of(fields, field));
         }
         csv += ',';
         csv += verdict_name(v.verdict);
         csv += v.credited ? ",yes," : ",no,";
-        append_csv_field(csv, field_of(file, record, qso_field::kPoints));
+        append_csv_field(csv, field_of(fields, qso_field::kPoints));
         csv += ',';
         detail.clear();
-        append_detail(detail, file, record, v, v.verdict != Verdict::confirmed);
+        append_detail(detail, log, fields, v, v.verdict != Verdict::confirmed);
         append_csv_field(csv, detail);
         csv += kLineEnd;
     }
@@ -304,18 +322,19 @@ std::string CheckWords::report(std::size_t l, const LogVerdicts& verdicts) const
             continue;
         }
         const IndexedRecord& record = file.records[i];
+        const RecordFields fields(file.line(record), kShownFields);
         listed += "  line ";
         append_padded(listed, std::to_string(record.line), 6);
-        listed += field_of(file, record, qso_field::kDate);
+        listed += field_of(fields, qso_field::kDate);
         listed += ' ';
-        listed += field_of(file, record, qso_field::kTime);
+        listed += field_of(fields, qso_field::kTime);
         listed += "  ";
-        append_padded(listed, field_of(file, record, qso_field::kCall), 12);
+        append_padded(listed, field_of(fields, qso_field::kCall), 12);
         listed += ' ';
         append_padded(listed, verdict_name(v.verdict), 20);
         listed += v.credited ? "credited      " : "not credited  ";
         detail.clear();
-        append_detail(detail, file, record, v, true);
+        append_detail(detail, log, fields, v, true);
         listed += as_utf8(detail);
         listed += kLineEnd;
     }

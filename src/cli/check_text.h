@@ -10,6 +10,8 @@
 #include "check/rules.h"
 #include "index/contest_index.h"
 
+class RecordFields;
+
 // The check's outputs, worded for the committee.
 
 // check.csv's first row.
@@ -42,9 +44,12 @@ public:
     [[nodiscard]] std::string problem_text(const LogProblem& problem) const;
 
 private:
-    void append_detail(std::string& text, const IndexedFile& file, const IndexedRecord& record,
+    void append_detail(std::string& text, const CheckedLog& log, const RecordFields& fields,
                        const QsoVerdict& v, bool whole_evidence) const;
-    void append_evidence(std::string& text, RecordRef ref, bool with_line) const;
+    void append_evidence(std::string& text, const QsoVerdict& v, bool with_line) const;
+    // Field `index` of the verdict's evidence, trimmed, kept in `kept`.
+    std::string_view evidence_field(const QsoVerdict& v, std::size_t index,
+                                    std::string& kept) const;
 
     const ContestIndex& index_;
     const ContestCheck& check_;

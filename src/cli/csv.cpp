@@ -1,6 +1,5 @@
 #include "cli/csv.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -54,11 +53,16 @@ std::string as_utf8(std::string_view text) {
 }
 
 void append_csv_field(std::string& csv, std::string_view field) {
-    const bool ascii = std::all_of(field.begin(), field.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // One look at each byte for both questions: nearly every field is plain ASCII.
+    bool ascii = true;
+    bool quoted = false;
+    for (const char c : field) {
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
+    }
     const std::string converted = ascii ? std::string() : as_utf8(field);
     const std::string_view text = ascii ? field : std::string_view(converted);
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!quoted) {
         csv += text;
         return;
     }

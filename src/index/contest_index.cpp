@@ -8,7 +8,6 @@
 #include "files/side_by_side.h"
 #include "logformat/band.h"
 #include "logformat/call_sign.h"
-#include "logformat/qso_time.h"
 #include "logformat/text.h"
 #include "scan/call_fields.h"
 #include "scan/log_text.h"
@@ -22,17 +21,12 @@ namespace {
 constexpr std::string_view kNameKey = "TNAME=";
 constexpr std::string_view kSectionKey = "PSECT=";
 constexpr std::string_view kClaimedKey = "CTOSC=";
-constexpr std::size_t kDateChars = 6;
-// A record is judged by its fields up to its received locator; fewer leave its values unread.
-constexpr std::size_t kValuedFields = qso_field::kLocator + 1;
-constexpr std::size_t kLongestFields = std::numeric_limits<std::uint16_t>::max();
 
 // What one worker keeps from file to file, so that a file's records and calls cost no fresh
 // memory but the index's own.
 struct Worker {
     KeptMemory memory;
     std::vector<IndexedRecord> records;
-    std::string unquoted;
     std::string line;
     std::vector<FileProblem> too_large;
     // The worked calls this worker met, numbered in the order met; renumbered for the whole
@@ -48,87 +42,6 @@ struct Worker {
         return at->second;
     }
 };
-
-std::string_view copy_into(KeptMemory& memory, std::string_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    auto* const place = static_cast<char*>(memory.take(text.size(), 1));
-    std::memcpy(place, text.data(), text.size());
-    return {place, text.size()};
-}
-
-// Lays a record line's fields out: in the text itself when the line holds no quote, as nearly
-// every line does, else unquoted into `unquoted`. False when its fields are too long to lay out.
-bool lay_out_fields(std::string_view line, std::size_t line_start, std::string& unquoted,
-                    IndexedRecord& record) {
-    std::size_t field = 0;
-    if (line.find('"') == std::string_view::npos) {
-        record.fields_start = static_cast<std::uint32_t>(line_start);
-        std::size_t start = 0;
-        bool fits = true;
-        for_each_separator(line, [&](std::size_t separator) {
-            fits = separator <= kLongestFields;
-            if (fits) {
-                record.ends[field++] = static_cast<std::uint16_t>(separator);
-                start = separator + 1;
-            }
-            return fits && field < kIndexedFields;
-        });
-        if (!fits) {
-            return false;
-        }
-        if (field < kIndexedFields) {
-            if (line.size() > kLongestFields) {
-                return false;
-            }
-            record.ends[field++] = static_cast<std::uint16_t>(line.size());
-        }
-        record.fields = static_cast<std::uint8_t>(field);
-        return true;
-    }
-    const std::vector<std::string> fields = split_record(line, kIndexedFields);
-    std::size_t length = 0;
-    for (const std::string& text : fields) {
-        length += text.size() + 1;
-    }
-    if (length > kLongestFields) {
-        return false;
-    }
-    record.quoted = true;
-    record.fields_start = static_cast<std::uint32_t>(unquoted.size());
-    std::size_t end = 0;
-    for (const std::string& text : fields) {
-        if (field > 0) {
-            unquoted += ';';
-            ++end;
-        }
-        unquoted += text;
-        end += text.size();
-        record.ends[field++] = static_cast<std::uint16_t>(end);
-    }
-    record.fields = static_cast<std::uint8_t>(field);
-    return true;
-}
-
-// The values a check reads from a record's fields: its minute and serials.
-void read_values(const IndexedFile& file, IndexedRecord& record) {
-    if (record.fields < kValuedFields) {
-        return;
-    }
-    std::string_view date = trim_blanks(file.field(record, qso_field::kDate));
-    if (date.size() > kDateChars) {
-        date = date.substr(date.size() - kDateChars);
-    }
-    if (const auto minute = qso_minutes(date, trim_blanks(file.field(record, qso_field::kTime)))) {
-        record.minute = static_cast<std::int32_t>(*minute);
-    }
-    record.sent_serial =
-        serial_number(trim_blanks(file.field(record, qso_field::kSentNumber))).value_or(kNoSerial);
-    record.received_serial =
-        serial_number(trim_blanks(file.field(record, qso_field::kReceivedNumber)))
-            .value_or(kNoSerial);
-}
 
 // The place of a record's context among its file's: the last one, as for every record of a file
 // but the first, or a new one.
@@ -161,7 +74,6 @@ void index_file(std::string_view raw, IndexedFile& file, Worker& worker) {
     const std::string_view text(upper, raw.size());
     file.text = text;
     worker.records.clear();
-    worker.unquoted.clear();
     const auto value_of = [](std::string_view line, std::string_view key) {
         return std::string(trim_blanks(line.substr(key.size())));
     };
@@ -175,9 +87,6 @@ void index_file(std::string_view raw, IndexedFile& file, Worker& worker) {
             record.start = static_cast<std::uint32_t>(line.data() - text.data());
             record.length = static_cast<std::uint32_t>(line.size());
             record.context = context_of(file, context);
-            if (!lay_out_fields(line, record.start, worker.unquoted, record)) {
-                record.fields = 0;
-            }
             const std::string_view worked = plain_call(worked_call_field(line));
             if (!worked.empty()) {
                 record.worked = worker.number_of(worked);
@@ -194,10 +103,6 @@ void index_file(std::string_view raw, IndexedFile& file, Worker& worker) {
             }
         });
     file.facts.path = std::move(path);
-    file.unquoted = copy_into(worker.memory, worker.unquoted);
-    for (IndexedRecord& record : worker.records) {
-        read_values(file, record);
-    }
     if (!worker.records.empty()) {
         auto* const records = static_cast<IndexedRecord*>(worker.memory.take(
             worker.records.size() * sizeof(IndexedRecord), alignof(IndexedRecord)));
@@ -235,15 +140,6 @@ void number_calls(ContestIndex& index, std::vector<Worker>& workers,
 }
 
 }  // namespace
-
-std::string_view IndexedFile::field(const IndexedRecord& record, std::size_t index) const {
-    if (index >= record.fields) {
-        return {};
-    }
-    const std::string_view fields = record.quoted ? unquoted : text;
-    const std::size_t begin = index == 0 ? 0 : std::size_t{record.ends[index - 1]} + 1;
-    return fields.substr(record.fields_start + begin, record.ends[index] - begin);
-}
 
 std::uint32_t ContestIndex::call_number(std::string_view call) const {
     const auto at = call_numbers.find(call);

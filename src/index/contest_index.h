@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -13,38 +12,25 @@
 #include <vector>
 
 #include "files/folder_reader.h"
-#include "logformat/qso_record.h"
 #include "scan/duplicate_logs.h"
 #include "scan/found_lines.h"
 #include "scan/scan_result.h"
 
-// A whole contest read once, with every core: each file's text, upper-cased, and its record lines
-// with the values read from them, for the questions asked of every log at once (which stations
+// A whole contest read once, with every core: each file's text, upper-cased, and its record lines,
+// for the questions asked of every log at once (which stations
 // handed in no log, the committee's check) without reading the folder again.
 
-inline constexpr std::int32_t kNoTime = std::numeric_limits<std::int32_t>::min();
-inline constexpr std::uint32_t kNoSerial = std::numeric_limits<std::uint32_t>::max();
 inline constexpr std::uint32_t kNoCall = std::numeric_limits<std::uint32_t>::max();
-// A record is read up to its QSO points.
-inline constexpr std::size_t kIndexedFields = qso_field::kPoints + 1;
 
 // A record line of a file, as the reading left it.
 struct IndexedRecord {
     std::uint32_t line = 0;    // 1-based
     std::uint32_t start = 0;   // where the line starts in IndexedFile::text
     std::uint32_t length = 0;  // the line's length, its line end left out
-    // Where its fields lie: in IndexedFile::text, or unquoted in IndexedFile::unquoted for a line
-    // that holds a quote. Field i ends at fields_start + ends[i] and begins one byte after field
-    // i - 1 ends (field 0 at fields_start).
-    std::uint32_t fields_start = 0;
-    std::array<std::uint16_t, kIndexedFields> ends{};
-    std::uint8_t fields = 0;  // the fields the line holds, at most kIndexedFields counted
-    bool quoted = false;
-    std::uint16_t context = 0;       // in IndexedFile::contexts
-    std::uint32_t worked = kNoCall;  // its worked-call field, as a scan matches it, in calls
-    std::int32_t minute = kNoTime;   // qso_minutes of its date and time
-    std::uint32_t sent_serial = kNoSerial;
-    std::uint32_t received_serial = kNoSerial;
+    // Its worked-call field as a scan matches it (less a final "/P"), numbered in
+    // ContestIndex::calls; kNoCall when empty.
+    std::uint32_t worked = kNoCall;
+    std::uint16_t context = 0;  // in IndexedFile::contexts
 };
 
 // An entry of the folder, as the reading left it.
@@ -54,15 +40,12 @@ struct IndexedFile {
     std::string name;      // its last "TNAME=", trimmed; "" when none
     std::string section;   // its last "PSECT=", trimmed
     std::string claimed;   // its last "CTOSC=", trimmed
-    std::string_view text;      // the whole file, upper-cased
-    std::string_view unquoted;  // the fields of its quoted records, unquoted
+    std::string_view text;             // the whole file, upper-cased
     std::span<IndexedRecord> records;  // in file order
     // What each record is mirrored with: its file's call and locator, and band, so far.
     std::vector<LineContext> contexts;
     std::vector<std::string> record_bands;  // the bands (band_key) its records stand under, once
 
-    // Field `index` of `record`, unquoted; "" when the record holds fewer.
-    [[nodiscard]] std::string_view field(const IndexedRecord& record, std::size_t index) const;
     // The record's line as written, upper-cased.
     [[nodiscard]] std::string_view line(const IndexedRecord& record) const {
         return text.substr(record.start, record.length);

@@ -39,10 +39,10 @@ bool may_be_filed(std::string_view field) {
     return field.size() >= 3 && (is_ascii_letter(field[0]) || is_ascii_letter(field[1]));
 }
 
-// Whether a field, as written, is one that the filing looks up in a record's fields other than
-// the worked call: the shape of a call (less a final "/P"): three characters or more, letters,
-// digits and "/" only, a letter among the first two, a digit, and not the shape of a locator.
-// Dates, times, reports, serials, points, flags and locators never are, and cost no look-up.
+}  // namespace
+
+// Dates, times, reports, serials, points, flags and locators never have a call's shape, and cost
+// no look-up.
 bool filed_when_named(std::string_view field) {
     if (field.size() >= 2 && field[field.size() - 2] == '/' && ascii_upper(field.back()) == 'P') {
         field.remove_suffix(2);
@@ -60,6 +60,8 @@ bool filed_when_named(std::string_view field) {
     }
     return digit && !locator_shaped(field);
 }
+
+namespace {
 
 // The station a log names before its first record line ("" when its first bytes do not hold
 // both): a guess at its station before the whole file is read.
@@ -163,7 +165,8 @@ std::uint32_t CallFiler::number_of(std::string_view call) {
         calls_.push_back({.call = std::string(call),
                           .station = std::binary_search(stations_.begin(), stations_.end(), call),
                           .worked = false,
-                          .named_before_worked = false});
+                          .named_before_worked = false,
+                          .named = false});
         number = static_cast<std::uint32_t>(calls_.size());
     }
     return number - 1;
@@ -186,6 +189,7 @@ void CallFiler::file(std::string_view line, std::uint32_t worked, RecordOrigin o
         ascii_upper_in_place(upper_);
         const std::uint32_t number = number_of(plain_call(upper_));
         Filed& filed = calls_[number];
+        filed.named = true;
         if (!filed.worked) {
             filed.named_before_worked = true;
         } else if (!filed.station && number != worked &&
@@ -205,6 +209,20 @@ void CallFiler::file(std::string_view line, std::uint32_t worked, RecordOrigin o
     for (const std::uint32_t number : named_) {
         filings_.push_back({.line = kept, .call = number, .by_worked = false});
     }
+}
+
+std::vector<std::string> calls_named_elsewhere(const FiledContest& contest) {
+    std::vector<std::string> named;
+    for (const CallFiler& filer : contest.filers) {
+        for (const CallFiler::Filed& filed : filer.calls_) {
+            if (filed.named) {
+                named.push_back(filed.call);
+            }
+        }
+    }
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    return named;
 }
 
 FolderScan scan_filed_lines(FiledContest contest, std::span<const MissingCall> calls,

@@ -40,6 +40,7 @@ public:
               const SourceHeader& header, std::string_view band);
 
 private:
+    friend std::vector<std::string> calls_named_elsewhere(const FiledContest& contest);
     friend FolderScan scan_filed_lines(FiledContest contest, std::span<const MissingCall> calls,
                                        std::vector<std::size_t>& untold);
 
@@ -48,6 +49,7 @@ private:
         bool station = false;              // expected to hand in a log: nothing filed under it
         bool worked = false;               // met in a worked-call field
         bool named_before_worked = false;  // met in another field before that
+        bool named = false;                // met in a field other than the worked call's
     };
     // A line filed under a call, in the order the lines were read: one list for all calls, so
     // that filing a line writes where the last filing did.
@@ -91,3 +93,13 @@ void guess_stations(const FolderListing& listing, FiledContest& contest);
 // a station expected that handed in no log after all (a log whose call changed after its start).
 [[nodiscard]] FolderScan scan_filed_lines(FiledContest contest, std::span<const MissingCall> calls,
                                           std::vector<std::size_t>& untold);
+
+// The calls, sorted, that some record names in a field other than its worked call's: where a
+// rebuild of them takes records that a count of worked calls does not see. Only fields with the
+// shape of a call are looked at (filed_when_named).
+[[nodiscard]] std::vector<std::string> calls_named_elsewhere(const FiledContest& contest);
+
+// Whether the filing looks a field up when a record names it other than as its worked call: the
+// shape of a call (less a final "/P"): three characters or more, letters, digits and "/" only, a
+// letter among the first two, a digit, and not the shape of a locator.
+[[nodiscard]] bool filed_when_named(std::string_view field);

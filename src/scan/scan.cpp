@@ -7,10 +7,12 @@
 #include <optional>
 
 #include "files/side_by_side.h"
+#include "logformat/band.h"
 #include "scan/call_fields.h"
 #include "scan/call_finder.h"
 #include "scan/call_index.h"
 #include "scan/log_walk.h"
+#include "scan/record_fields.h"
 
 namespace fs = std::filesystem;
 
@@ -27,41 +29,6 @@ constexpr std::string_view kSentCwReceivedSsb = "4";
 std::string_view field_or_empty(std::span<const std::string_view> fields, std::size_t index) {
     return index < fields.size() ? fields[index] : std::string_view();
 }
-
-// A record line's fields as split_record gives them, at most kQsoFieldCount: views into the line
-// itself when it holds no quote, as nearly every line does, so that taking it allocates nothing.
-class RecordFields {
-public:
-    explicit RecordFields(std::string_view line) {
-        if (line.find('"') != std::string_view::npos) {
-            unquoted_ = split_record(line, kQsoFieldCount);
-            for (const std::string& field : unquoted_) {
-                views_[count_++] = field;
-            }
-            return;
-        }
-        std::size_t start = 0;
-        for_each_separator(line, [&](std::size_t separator) {
-            views_[count_++] = line.substr(start, separator - start);
-            start = separator + 1;
-            return count_ < kQsoFieldCount;
-        });
-        if (count_ < kQsoFieldCount) {
-            views_[count_++] = line.substr(start);
-        }
-    }
-    RecordFields(const RecordFields&) = delete;
-    RecordFields& operator=(const RecordFields&) = delete;
-
-    [[nodiscard]] std::span<const std::string_view> views() const {
-        return std::span(views_).first(count_);
-    }
-
-private:
-    std::vector<std::string> unquoted_;
-    std::array<std::string_view, kQsoFieldCount> views_{};
-    std::size_t count_ = 0;
-};
 
 // The last `count` characters of `text`, or all of it when shorter.
 std::string_view last_chars(std::string_view text, std::size_t count) {
@@ -425,6 +392,41 @@ void FolderScan::take_scan_of(FolderScan other, std::span<const std::size_t> ind
         }
         finds_.push_back(std::move(worker));
     }
+}
+
+std::vector<std::pair<std::string, std::size_t>> FolderScan::stations_by_band(
+    std::size_t index) const {
+    std::vector<std::pair<std::string, std::string_view>> seen;  // band, station
+    for (const WorkerFinds& of_worker : finds_) {
+        for (const FoundLine* line : of_worker.by_call[index].records) {
+            if (!folding_.dropped.empty() && folding_.drops(line->origin.file, line->origin.line)) {
+                continue;
+            }
+            seen.emplace_back(band_key(of_worker.contexts[line->context].band),
+                              files[line->origin.file].station);
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    std::vector<std::pair<std::string, std::size_t>> stations;
+    for (const auto& [band, station] : seen) {
+        if (stations.empty() || stations.back().first != band) {
+            stations.emplace_back(band, 0);
+        }
+        ++stations.back().second;
+    }
+    return stations;
+}
+
+void FolderScan::keep_only(std::span<const std::size_t> indexes) {
+    for (WorkerFinds& worker : finds_) {
+        std::vector<FoundForCall> kept;
+        for (const std::size_t i : indexes) {
+            kept.push_back(std::move(worker.by_call[i]));
+        }
+        worker.by_call = std::move(kept);
+    }
+    calls_ = indexes.size();
 }
 
 ScanResult FolderScan::take_result(std::size_t index) {

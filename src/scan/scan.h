@@ -7,6 +7,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/folder_reader.h"
@@ -44,6 +45,15 @@ public:
     // own, no busted call. Each call's result is taken once: its lines are let go. Results of
     // different calls may be taken side by side.
     [[nodiscard]] ScanResult take_result(std::size_t index);
+
+    // The distinct stations whose records the scan found for call `index`, by band (band_key of
+    // the band their file named so far), sorted by band: each station counted where a rebuild of
+    // the call takes its records. Leaves the call's result to be taken.
+    [[nodiscard]] std::vector<std::pair<std::string, std::size_t>> stations_by_band(
+        std::size_t index) const;
+
+    // Keeps what the scan found for the calls at `indexes` only, renumbered in that order.
+    void keep_only(std::span<const std::size_t> indexes);
 
     // Takes what `other`, a scan of the same folder for the calls at `indexes` (in that order),
     // found for them; this scan found nothing for those calls: each call's lines come from one
