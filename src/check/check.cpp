@@ -26,6 +26,8 @@ constexpr std::size_t kClockNeighbours = 3;
 // How far a serial may stray from its neighbours' in a station's rebuilt log before it does not
 // fit: QSOs a minute apart may be logged in either order.
 constexpr std::uint32_t kSerialSlack = 2;
+// The QSOs on either side of one, in a station's rebuilt log, that its serial is held against.
+constexpr std::size_t kFitNeighbours = 5;
 // A worked call that so few stations logged, one edit from a station without a log that more
 // logged, is that station's call busted.
 constexpr std::uint32_t kFewLogs = 2;
@@ -94,6 +96,12 @@ struct Rebuilt {
     std::string locator_text;
     std::vector<std::uint32_t> lookalike_logs;  // logs of the band of calls one edit from it
 };
+
+// Whether two records tell of one QSO by its serials: one side received what the other sent.
+bool serials_agree(const QsoValues& a, const QsoValues& b) {
+    return (a.sent_serial != kNoSerial && b.received_serial == a.sent_serial) ||
+           (b.sent_serial != kNoSerial && a.received_serial == b.sent_serial);
+}
 
 std::int16_t guess_of(std::int32_t delta) {
     constexpr std::int32_t kMost = std::numeric_limits<std::int16_t>::max();
@@ -234,6 +242,14 @@ struct ContestCheck::State {
     [[nodiscard]] bool same_time(std::uint32_t place, std::uint32_t other) const;
     [[nodiscard]] bool serial_fits(const Rebuilt& station, std::int32_t minute,
                                    std::uint32_t serial, std::uint32_t self) const;
+    // How far `serial` lies from the serials a station without a log sent around `minute`: 0
+    // when it fits them.
+    [[nodiscard]] std::uint32_t serial_misfit(const Rebuilt& station, std::int32_t minute,
+                                              std::uint32_t serial, std::uint32_t self) const;
+    // How far `serial` lies from the serial the station would have sent at `minute`, going by the
+    // nearest serials on either side; large when none can tell.
+    [[nodiscard]] double serial_distance(const Rebuilt& station, std::int32_t minute,
+                                         std::uint32_t serial, std::uint32_t self) const;
     [[nodiscard]] std::optional<std::uint32_t> busted_of_us(std::uint32_t log,
                                                             std::uint32_t place) const;
     [[nodiscard]] std::optional<std::uint32_t> worked_in(std::uint32_t log, std::uint32_t place,
@@ -654,42 +670,82 @@ bool ContestCheck::State::same_time(std::uint32_t place, std::uint32_t other) co
 // the record at `self` and records whose own log's clock seems off there.
 bool ContestCheck::State::serial_fits(const Rebuilt& station, std::int32_t minute,
                                       std::uint32_t serial, std::uint32_t self) const {
+    return serial_misfit(station, minute, serial, self) == 0;
+}
+
+std::uint32_t ContestCheck::State::serial_misfit(const Rebuilt& station, std::int32_t minute,
+                                                 std::uint32_t serial, std::uint32_t self) const {
     if (serial == kNoSerial) {
-        return false;
+        return kNoSerial;
     }
     const auto first_after =
         std::upper_bound(station.points.begin(), station.points.end(), minute,
                          [](std::int32_t m, const Point& p) { return m < p.minute; });
-    std::uint32_t before[kClockNeighbours];
-    std::uint32_t after[kClockNeighbours];
+    std::uint32_t before[kFitNeighbours];
+    std::uint32_t after[kFitNeighbours];
     std::size_t befores = 0;
     std::size_t afters = 0;
     const auto usable = [&](const Point& p) {
         return p.place != self && p.serial != kNoSerial && p.clock_right;
     };
-    for (auto it = first_after; it != station.points.begin() && befores < kClockNeighbours;) {
+    for (auto it = first_after; it != station.points.begin() && befores < kFitNeighbours;) {
         --it;
         if (it->minute < minute && usable(*it)) {
             before[befores++] = it->serial;
         }
     }
-    for (auto it = first_after; it != station.points.end() && afters < kClockNeighbours; ++it) {
+    for (auto it = first_after; it != station.points.end() && afters < kFitNeighbours; ++it) {
         if (usable(*it)) {
             after[afters++] = it->serial;
         }
     }
-    // The second nearest on each side bounds it, so that one neighbour's own slip does not.
-    const auto bound = [](std::uint32_t* serials, std::size_t count, bool low) {
-        std::sort(serials, serials + count);
-        if (count == 1) {
-            return serials[0];
-        }
-        return low ? serials[count - 2] : serials[1];
-    };
-    if (befores > 0 && serial + kSerialSlack < bound(before, befores, true)) {
-        return false;
+    // The median on each side bounds it, so that the slips of a few neighbours do not.
+    std::uint32_t misfit = 0;
+    if (befores > 0) {
+        std::sort(before, before + befores);
+        const std::uint32_t low = before[(befores - 1) / 2];
+        misfit = serial + kSerialSlack < low ? low - serial - kSerialSlack : 0;
     }
-    return afters == 0 || serial <= bound(after, afters, false) + kSerialSlack;
+    if (afters > 0) {
+        std::sort(after, after + afters);
+        const std::uint32_t high = after[afters / 2] + kSerialSlack;
+        misfit = std::max(misfit, serial > high ? serial - high : 0);
+    }
+    return misfit;
+}
+
+double ContestCheck::State::serial_distance(const Rebuilt& station, std::int32_t minute,
+                                            std::uint32_t serial, std::uint32_t self) const {
+    constexpr double kUntold = 1e9;
+    if (serial == kNoSerial) {
+        return kUntold;
+    }
+    const auto usable = [&](const Point& p) {
+        return p.place != self && p.serial != kNoSerial && p.clock_right;
+    };
+    const auto first_after =
+        std::upper_bound(station.points.begin(), station.points.end(), minute,
+                         [](std::int32_t m, const Point& p) { return m < p.minute; });
+    const Point* before = nullptr;
+    for (auto it = first_after; it != station.points.begin() && before == nullptr;) {
+        --it;
+        before = usable(*it) ? &*it : nullptr;
+    }
+    const Point* after = nullptr;
+    for (auto it = first_after; it != station.points.end() && after == nullptr; ++it) {
+        after = usable(*it) ? &*it : nullptr;
+    }
+    double expected = 0;
+    if (before != nullptr && after != nullptr && after->minute > before->minute) {
+        const double share = static_cast<double>(minute - before->minute) /
+                             static_cast<double>(after->minute - before->minute);
+        expected = before->serial + share * (static_cast<double>(after->serial) - before->serial);
+    } else if (before != nullptr || after != nullptr) {
+        expected = (before != nullptr ? before : after)->serial;
+    } else {
+        return kUntold;
+    }
+    return std::abs(static_cast<double>(serial) - expected);
 }
 
 // The record of the other log that names a call one edit from this log's station at the time of
@@ -710,10 +766,7 @@ std::optional<std::uint32_t> ContestCheck::State::busted_of_us(std::uint32_t log
             for (std::uint32_t k = begin; k < end; ++k) {
                 const std::uint32_t candidate = first[other] + by_worked[k];
                 const QsoValues& q = qsos[candidate];
-                const bool serials =
-                    (r.sent_serial != kNoSerial && q.received_serial == r.sent_serial) ||
-                    (q.sent_serial != kNoSerial && r.received_serial == q.sent_serial);
-                if (!q.judged() || !serials || !same_time(place, candidate)) {
+                if (!q.judged() || !serials_agree(r, q) || !same_time(place, candidate)) {
                     continue;
                 }
                 const std::int64_t gap = std::abs(std::int64_t{r.minute} - q.minute);
@@ -726,21 +779,35 @@ std::optional<std::uint32_t> ContestCheck::State::busted_of_us(std::uint32_t log
     return found;
 }
 
-// The record of log `candidate` that holds this log's station at the time of this record, with
-// this record's sent serial.
+// The record of log `candidate` that names this log's station, or a call one edit from it, at
+// the time of this record, with one of its serials.
 std::optional<std::uint32_t> ContestCheck::State::worked_in(std::uint32_t log,
                                                             std::uint32_t place,
                                                             std::uint32_t candidate) const {
     const QsoValues& r = qsos[place];
-    const auto [begin, end] = worked_range(candidate, log_call[log]);
-    for (std::uint32_t k = begin; k < end; ++k) {
-        const std::uint32_t other = first[candidate] + by_worked[k];
-        const QsoValues& q = qsos[other];
-        if (q.judged() && q.received_serial == r.sent_serial && same_time(place, other)) {
-            return other;
+    std::optional<std::uint32_t> found;
+    const auto look_for = [&](std::uint32_t call) {
+        const auto [begin, end] = worked_range(candidate, call);
+        for (std::uint32_t k = begin; k < end && !found; ++k) {
+            const std::uint32_t other = first[candidate] + by_worked[k];
+            const QsoValues& q = qsos[other];
+            if (q.judged() && serials_agree(r, q) && same_time(place, other)) {
+                found = other;
+            }
         }
+    };
+    look_for(log_call[log]);
+    if (!found) {
+        // Both stations busted the other's call.
+        lookalikes.near(
+            calls[log_call[log]], [this](std::uint32_t n) { return calls[n]; },
+            [&](std::uint32_t call) {
+                if (!found && call != log_call[log]) {
+                    look_for(call);
+                }
+            });
     }
-    return std::nullopt;
+    return found;
 }
 
 // A station with a log, one edit from the worked call, whose log holds this station at the time of
@@ -748,7 +815,7 @@ std::optional<std::uint32_t> ContestCheck::State::worked_in(std::uint32_t log,
 std::optional<std::uint32_t> ContestCheck::State::really_worked(std::uint32_t log,
                                                                 std::uint32_t place) const {
     const QsoValues& r = qsos[place];
-    if (r.sent_serial == kNoSerial || r.worked == kNone) {
+    if (r.worked == kNone) {
         return std::nullopt;
     }
     const auto station = rebuilt_ids.find(std::uint64_t{r.worked} << 32 | log_band[log]);
@@ -898,13 +965,18 @@ QsoVerdict ContestCheck::State::judge_without_log(std::uint32_t log, std::uint32
     v.logs = logs;
     std::optional<std::int32_t> offset = own_offset(place);
     const ClockGuess& guess = clocks[place];
-    if (!offset && station != nullptr && guess.before != kNoGuess && guess.after != kNoGuess &&
-        !serial_fits(*station, r.minute, r.received_serial, place)) {
+    if (!offset && station != nullptr && guess.before != kNoGuess && guess.after != kNoGuess) {
         // At the edge of a stretch whose clock was off, its neighbours disagree: the serial tells
-        // on which side it lies.
+        // on which side it lies, by the time at which the station's serials come nearest to it.
+        double best = serial_distance(*station, r.minute, r.received_serial, place);
         for (const std::int16_t guessed : {guess.before, guess.after}) {
-            if (!offset && !within(guessed, 0, rules.tolerance_minutes) &&
-                serial_fits(*station, r.minute - guessed, r.received_serial, place)) {
+            if (within(guessed, 0, rules.tolerance_minutes)) {
+                continue;
+            }
+            const double distance =
+                serial_distance(*station, r.minute - guessed, r.received_serial, place);
+            if (distance + kSerialSlack <= best) {
+                best = distance;
                 offset = guessed;
             }
         }

@@ -343,33 +343,33 @@ std::string day_and_time_text(int minute_of_contest) {
 
 // What a committee makes of a record, from what really happened to it: its fields as written
 // against those it was meant to have, and whether the other station has a log that holds it.
-Verdict verdict_of(const Qso& qso, int mine, const Station& other, const NoisyFields& meant,
+TrueVerdict verdict_of(const Qso& qso, int mine, const Station& other, const NoisyFields& meant,
                    const NoisyFields& written) {
     if (qso.minute < 0 || qso.minute >= kContestMinutes) {
-        return Verdict::outside_contest;
+        return TrueVerdict::outside_contest;
     }
     if (qso.first != kNoQso) {
-        return Verdict::duplicate;
+        return TrueVerdict::duplicate;
     }
     if (written.call != meant.call) {
-        return Verdict::busted_call;
+        return TrueVerdict::busted_call;
     }
     if (other.hands_in_log && qso.unlogged[1 - mine]) {
-        return Verdict::not_in_log;
+        return TrueVerdict::not_in_log;
     }
     if (written.minute != meant.minute) {
-        return Verdict::time_off;
+        return TrueVerdict::time_off;
     }
     if (written.received_serial != meant.received_serial) {
-        return other.hands_in_log ? Verdict::wrong_serial : Verdict::serial_does_not_fit;
+        return other.hands_in_log ? TrueVerdict::wrong_serial : TrueVerdict::serial_does_not_fit;
     }
     if (written.received_report != meant.received_report) {
-        return Verdict::wrong_report;
+        return TrueVerdict::wrong_report;
     }
     if (written.locator != meant.locator) {
-        return Verdict::wrong_locator;
+        return TrueVerdict::wrong_locator;
     }
-    return other.hands_in_log ? Verdict::confirmed : Verdict::no_log;
+    return other.hands_in_log ? TrueVerdict::confirmed : TrueVerdict::no_log;
 }
 
 // The band of a log being written, and its file.

@@ -115,29 +115,29 @@ std::string_view fault_name(Fault fault) {
     return "";
 }
 
-std::string_view verdict_name(Verdict verdict) {
+std::string_view true_verdict_name(TrueVerdict verdict) {
     switch (verdict) {
-        case Verdict::outside_contest:
+        case TrueVerdict::outside_contest:
             return "outside_contest";
-        case Verdict::duplicate:
+        case TrueVerdict::duplicate:
             return "duplicate";
-        case Verdict::busted_call:
+        case TrueVerdict::busted_call:
             return "busted_call";
-        case Verdict::not_in_log:
+        case TrueVerdict::not_in_log:
             return "not_in_log";
-        case Verdict::time_off:
+        case TrueVerdict::time_off:
             return "time_off";
-        case Verdict::wrong_serial:
+        case TrueVerdict::wrong_serial:
             return "wrong_serial";
-        case Verdict::serial_does_not_fit:
+        case TrueVerdict::serial_does_not_fit:
             return "serial_does_not_fit";
-        case Verdict::wrong_report:
+        case TrueVerdict::wrong_report:
             return "wrong_report";
-        case Verdict::wrong_locator:
+        case TrueVerdict::wrong_locator:
             return "wrong_locator";
-        case Verdict::no_log:
+        case TrueVerdict::no_log:
             return "no_log";
-        case Verdict::confirmed:
+        case TrueVerdict::confirmed:
             return "confirmed";
     }
     return "";
@@ -356,7 +356,7 @@ std::string record_truth_csv(std::span<const RecordTruth> records) {
     std::string csv = "file,line,station,band,worked,verdict\n";
     for (const RecordTruth& row : records) {
         csv += row.file_name + ',' + std::to_string(row.line) + ',' + row.station + ',' + row.band +
-               ',' + row.worked + ',' + std::string(verdict_name(row.verdict)) + '\n';
+               ',' + row.worked + ',' + std::string(true_verdict_name(row.verdict)) + '\n';
     }
     return csv;
 }

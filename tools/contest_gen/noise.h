@@ -68,7 +68,7 @@ struct Truth {
 
 // The verdict a contest committee gives a record, knowing what really happened. Listed in the
 // order they are tried: the first that applies is the record's.
-enum class Verdict {
+enum class TrueVerdict {
     outside_contest,      // made before the contest's start or at or after its end
     duplicate,            // the later QSO of a pair that worked twice on the band
     busted_call,          // the worked call was written wrong
@@ -82,10 +82,10 @@ enum class Verdict {
     confirmed,            // right, and the other station's log agrees
 };
 
-inline constexpr std::size_t kVerdicts = 11;
+inline constexpr std::size_t kTrueVerdicts = 11;
 
 // The verdict as the check names it: "not_in_log", "wrong_serial", ...
-[[nodiscard]] std::string_view verdict_name(Verdict verdict);
+[[nodiscard]] std::string_view true_verdict_name(TrueVerdict verdict);
 
 // The verdict of one record line of a generated log.
 struct RecordTruth {
@@ -94,7 +94,7 @@ struct RecordTruth {
     std::string station;     // the log's PCall
     std::string band;        // as the contest's options name it: "144", "432", ...
     std::string worked;      // the worked call as written
-    Verdict verdict = Verdict::confirmed;
+    TrueVerdict verdict = TrueVerdict::confirmed;
 };
 
 // What of a record the noise may change, as it is about to be written.

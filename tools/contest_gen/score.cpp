@@ -41,39 +41,6 @@ struct RebuiltStation {
     std::size_t qsos = 0;
 };
 
-// The rows of a CSV text, each its fields, quotes taken off.
-std::vector<std::vector<std::string>> csv_rows(std::string_view csv) {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < csv.size(); ++i) {
-        const char c = csv[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
-                row.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                row.back() += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            row.emplace_back();
-        } else if (c == '\n') {
-            rows.push_back(std::move(row));
-            row.assign(1, std::string());
-        } else if (c != '\r') {
-            row.back() += c;
-        }
-    }
-    if (row.size() > 1 || !row.front().empty()) {
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 std::uint32_t line_number(const std::string& text) {
     std::uint32_t value = 0;
     for (const char c : text) {
@@ -261,4 +228,36 @@ std::string score_text(const AuditScore& score) {
         text += line;
     }
     return text;
+}
+
+std::vector<std::vector<std::string>> csv_rows(std::string_view csv) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        const char c = csv[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
+                row.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                row.back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            row.emplace_back();
+        } else if (c == '\n') {
+            rows.push_back(std::move(row));
+            row.assign(1, std::string());
+        } else if (c != '\r') {
+            row.back() += c;
+        }
+    }
+    if (row.size() > 1 || !row.front().empty()) {
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
