@@ -34,8 +34,6 @@ constexpr std::uint32_t kFewLogs = 2;
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 constexpr std::int16_t kNoGuess = std::numeric_limits<std::int16_t>::min();
-// Records of other logs asked for from memory this far ahead of their use.
-constexpr std::uint32_t kPrefetchDistance = 8;
 
 // The lists of a whole contest's records, in huge pages: filling them costs few page faults.
 template <typename T>
@@ -55,7 +53,10 @@ void prefetch([[maybe_unused]] const T* object) {
 // The record of the other log that holds the same QSO, and how far apart the two times lie.
 struct Pairing {
     std::uint32_t other = kNone;  // its place in the record lists
-    std::int32_t delta = 0;       // this record's minute less the other's
+    std::uint32_t other_log = 0;
+    std::uint32_t other_line = 0;
+    std::int32_t delta = 0;               // this record's minute less the other's
+    Verdict fields = Verdict::confirmed;  // this record's fields held against the other's
 };
 
 // How far a log's clock seems off at one record, from its neighbours in serial order: the median
@@ -256,9 +257,12 @@ struct ContestCheck::State {
                                                          std::uint32_t candidate) const;
     [[nodiscard]] std::optional<std::uint32_t> really_worked(std::uint32_t log,
                                                              std::uint32_t place) const;
-    void compare_fields(std::uint32_t place, std::uint32_t other, QsoVerdict& v) const;
-    void judge_pair(std::uint32_t place, std::uint32_t other, QsoVerdict& v) const;
-    void set_evidence(QsoVerdict& v, std::uint32_t other) const;
+    // What this record received, held against what the other station sent: confirmed, or the
+    // first field copied wrongly.
+    [[nodiscard]] Verdict fields_verdict(std::uint32_t place, std::uint32_t other) const;
+    void judge_pair(std::uint32_t place, const Pairing& pair, QsoVerdict& v) const;
+    [[nodiscard]] Pairing pairing_of(std::uint32_t place, std::uint32_t other) const;
+    void set_evidence(QsoVerdict& v, std::uint32_t other, std::uint32_t line) const;
     // Field `index` of the record at `place`, trimmed, as its line holds it.
     [[nodiscard]] std::string field_text(std::uint32_t place, std::size_t field) const;
     [[nodiscard]] QsoVerdict judge_with_log(std::uint32_t log, std::uint32_t place) const;
@@ -476,7 +480,16 @@ void ContestCheck::State::pair_sides() {
         const auto end =
             bucketed.begin() + static_cast<std::ptrdiff_t>(bucket_start[bucket + 1]);
         std::sort(begin, end);
+        constexpr std::ptrdiff_t kAhead = 16;
+        for (auto ahead = begin; ahead != end && ahead - begin < kAhead; ++ahead) {
+            prefetch(&qsos[ahead->place & ~kHigherSide]);
+        }
         for (auto group = begin; group != end;) {
+            for (auto ahead = group + std::min(kAhead, end - group); ahead != end &&
+                                                                    ahead - group < kAhead + 4;
+                 ++ahead) {
+                prefetch(&qsos[ahead->place & ~kHigherSide]);
+            }
             auto group_end = group;
             while (group_end != end && group_end->pair == group->pair) {
                 ++group_end;
@@ -502,7 +515,7 @@ void ContestCheck::State::pair_sides() {
                         best = {.other = other, .delta = a->minute - b->minute};
                         best_gap = gap;
                     }
-                    pairings[place] = best;
+                    pairings[place] = best.other == kNone ? best : pairing_of(place, best.other);
                 }
             };
             pair_up(group, higher, higher, group_end);
@@ -849,49 +862,50 @@ std::string ContestCheck::State::field_text(std::uint32_t place, std::size_t fie
     return std::string(trim_blanks(fields[field]));
 }
 
-void ContestCheck::State::set_evidence(QsoVerdict& v, std::uint32_t other) const {
+void ContestCheck::State::set_evidence(QsoVerdict& v, std::uint32_t other,
+                                       std::uint32_t line) const {
     v.evidence = ref_of(other);
-    v.evidence_line = qsos[other].line;
+    v.evidence_line = line;
 }
 
-// Compares what this record received with what the other station sent.
-void ContestCheck::State::compare_fields(std::uint32_t place, std::uint32_t other,
-                                         QsoVerdict& v) const {
+Verdict ContestCheck::State::fields_verdict(std::uint32_t place, std::uint32_t other) const {
     const QsoValues& r = qsos[place];
     const QsoValues& q = qsos[other];
-    v.verdict = Verdict::confirmed;
-    v.credited = true;
     if (q.sent_serial != kNoSerial && r.received_serial != q.sent_serial) {
-        v.verdict = Verdict::wrong_serial;
-        v.credited = !rules.serial_costs;
-        return;
+        return Verdict::wrong_serial;
     }
     if (q.sent_report != kEmptyText &&
         (r.received_report != q.sent_report || q.sent_report == kLongText) &&
         field_text(place, qso_field::kReceivedRst) != field_text(other, qso_field::kSentRst)) {
-        v.verdict = Verdict::wrong_report;
-        v.credited = !rules.report_costs;
-        return;
+        return Verdict::wrong_report;
     }
-    const std::uint32_t other_log = log_at(other);
-    const std::uint32_t locator = log_locator[other_log];
+    const std::uint32_t locator = log_locator[log_at(other)];
     if (locator != kEmptyText && r.locator != locator) {
-        v.verdict = Verdict::wrong_locator;
-        v.expected = checked.logs[other_log].locator;
-        v.credited = !rules.locator_costs;
+        return Verdict::wrong_locator;
     }
+    return Verdict::confirmed;
 }
 
 // The times of a QSO both logs hold: outside the tolerance it is lost to the side whose clock
-// its serial order shows off, or to both when neither or both show it.
-void ContestCheck::State::judge_pair(std::uint32_t place, std::uint32_t other,
+// its serial order shows off, or to both when neither or both show it. Within it, the fields
+// tell.
+Pairing ContestCheck::State::pairing_of(std::uint32_t place, std::uint32_t other) const {
+    return {.other = other,
+            .other_log = log_at(other),
+            .other_line = qsos[other].line,
+            .delta = qsos[place].minute - qsos[other].minute,
+            .fields = fields_verdict(place, other)};
+}
+
+void ContestCheck::State::judge_pair(std::uint32_t place, const Pairing& pair,
                                      QsoVerdict& v) const {
-    set_evidence(v, other);
-    const std::int32_t delta = qsos[place].minute - qsos[other].minute;
-    if (!within(delta, 0, rules.tolerance_minutes)) {
-        v.offset_minutes = delta;
-        const bool ours = clock_off_by(place, delta);
-        const bool theirs = clock_off_by(other, -delta);
+    v.evidence = {.file = checked.logs[pair.other_log].file,
+                  .record = pair.other - first[pair.other_log]};
+    v.evidence_line = pair.other_line;
+    if (!within(pair.delta, 0, rules.tolerance_minutes)) {
+        v.offset_minutes = pair.delta;
+        const bool ours = clock_off_by(place, pair.delta);
+        const bool theirs = clock_off_by(pair.other, -pair.delta);
         if (ours || !theirs) {
             v.verdict = Verdict::time_off;
             v.clock = ours && !theirs ? ClockBlame::own : ClockBlame::unclear;
@@ -899,23 +913,37 @@ void ContestCheck::State::judge_pair(std::uint32_t place, std::uint32_t other,
         }
         v.clock = ClockBlame::other;
     }
-    compare_fields(place, other, v);
+    v.verdict = pair.fields;
+    switch (pair.fields) {
+        case Verdict::wrong_serial:
+            v.credited = !rules.serial_costs;
+            return;
+        case Verdict::wrong_report:
+            v.credited = !rules.report_costs;
+            return;
+        case Verdict::wrong_locator:
+            v.expected = checked.logs[pair.other_log].locator;
+            v.credited = !rules.locator_costs;
+            return;
+        default:
+            v.credited = true;
+    }
 }
 
 QsoVerdict ContestCheck::State::judge_with_log(std::uint32_t log, std::uint32_t place) const {
     QsoVerdict v;
     if (const Pairing& p = pairings[place]; p.other != kNone) {
-        judge_pair(place, p.other, v);
+        judge_pair(place, p, v);
         return v;
     }
     if (const auto other = busted_of_us(log, place)) {
-        judge_pair(place, *other, v);
+        judge_pair(place, pairing_of(place, *other), v);
         v.logged_as = calls[qsos[*other].worked];
         return v;
     }
     if (const auto real = really_worked(log, place)) {
         v.verdict = Verdict::busted_call;
-        set_evidence(v, *real);
+        set_evidence(v, *real, qsos[*real].line);
         v.station = checked.logs[log_at(*real)].station;
         return v;
     }
@@ -929,7 +957,7 @@ QsoVerdict ContestCheck::State::judge_without_log(std::uint32_t log, std::uint32
     QsoVerdict v;
     if (const auto real = really_worked(log, place)) {
         v.verdict = Verdict::busted_call;
-        set_evidence(v, *real);
+        set_evidence(v, *real, qsos[*real].line);
         v.station = checked.logs[log_at(*real)].station;
         return v;
     }
@@ -1016,7 +1044,7 @@ QsoVerdict ContestCheck::State::judge_outside(std::uint32_t log, std::uint32_t p
     if (p.other != kNone && !within(p.delta, 0, rules.tolerance_minutes) &&
         clock_off_by(place, p.delta)) {
         offset = p.delta;
-        set_evidence(v, p.other);
+        set_evidence(v, p.other, p.other_line);
     } else if (worked_log[place] == kNone) {
         offset = own_offset(place);
     }
@@ -1066,13 +1094,6 @@ LogVerdicts ContestCheck::judge(std::size_t log_index) const {
     LogVerdicts out;
     out.verdicts.resize(end - begin);
     for (std::uint32_t place = begin; place < end; ++place) {
-        if (place + kPrefetchDistance < end) {
-            const std::uint32_t ahead = s.pairings[place + kPrefetchDistance].other;
-            if (ahead != kNone) {
-                prefetch(&s.qsos[ahead]);
-                prefetch(&s.clocks[ahead]);
-            }
-        }
         const QsoValues& r = s.qsos[place];
         QsoVerdict& v = out.verdicts[place - begin];
         if (!r.judged()) {
