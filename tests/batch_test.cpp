@@ -361,15 +361,14 @@ TEST(Batch, RebuildsANoisyContestAsOneRunPerCallWould) {
                                temp.write(fs::path("Logs") / log.file_name, log.text);
                                own_logs.emplace(
                                    normalize_missing_call(header_value(log.text, "PCall=")).base,
-                                                band_key(header_value(log.text, "PBand=")));
+                                   band_key(header_value(log.text, "PBand=")));
                            });
     const fs::path logs = temp.path() / "Logs";
     fs::create_directory(temp.path() / "all");
     const std::size_t min_logs = 2;
-    const BatchOutcome batch =
-        run_batch({.run = {.logs_folder = logs, .output_folder = temp.path() / "all"},
-                   .min_logs = min_logs},
-                  {});
+    const BatchOutcome batch = run_batch(
+        {.run = {.logs_folder = logs, .output_folder = temp.path() / "all"}, .min_logs = min_logs},
+        {});
     ASSERT_GE(batch.calls.size(), 25U);
 
     // Every call a record names as its worked call, each rebuilt alone from one reading.

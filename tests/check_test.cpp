@@ -14,7 +14,7 @@ namespace {
 // A QSO as the station that logged it wrote it down.
 struct Qso {
     std::string_view worked;
-    std::string_view time;  // HHMM
+    std::string_view time;            // HHMM
     std::string_view sent, received;  // serials
     std::string_view locator = {};    // the locator received; the worked station's when empty
     std::string_view date = "260502";
@@ -40,8 +40,8 @@ std::string locator_of(std::string_view call, const std::vector<Log>& logs) {
 }
 
 std::string log_text(const Log& log, const std::vector<Log>& all) {
-    std::string text = "[REG1TEST;1]\r\nPCall=" + std::string(log.call) + "\r\nPWWLo=" +
-                       std::string(log.locator) + "\r\n" +
+    std::string text = "[REG1TEST;1]\r\nPCall=" + std::string(log.call) +
+                       "\r\nPWWLo=" + std::string(log.locator) + "\r\n" +
                        (log.band.empty() ? "" : "PBand=" + std::string(log.band) + "\r\n") +
                        "[QSORecords;" + std::to_string(log.qsos.size()) + "]\r\n";
     for (const Qso& q : log.qsos) {
@@ -143,8 +143,8 @@ TEST(Check, JudgesAQsoAgainstTheOtherStationsLog) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Checked checked = check_logs({{"DL1AA", "JO31AB", {c.mine}},
-                                            {"PA9X", "JO22KD", {c.theirs}}});
+        const Checked checked =
+            check_logs({{"DL1AA", "JO31AB", {c.mine}}, {"PA9X", "JO22KD", {c.theirs}}});
         const std::vector<QsoVerdict> mine = checked.of("DL1AA");
         const std::vector<QsoVerdict> theirs = checked.of("PA9X");
         ASSERT_EQ(mine.size(), 1U);
@@ -220,14 +220,14 @@ TEST(Check, HoldsAQsoWithAStationWithoutALogAgainstItsRebuiltLog) {
     // its locator KO00AA. Each log's record of it is judged against the other four.
     const auto worked = [](std::string_view time, std::string_view serial,
                            std::string_view locator = "KO00AA") {
-        return Qso{.worked = "SP9Q", .time = time, .sent = "001", .received = serial,
-                   .locator = locator};
+        return Qso{
+            .worked = "SP9Q", .time = time, .sent = "001", .received = serial, .locator = locator};
     };
     std::vector<Log> logs = {
         {"DL1AA", "JO31AB", {worked("1400", "010")}},
         {"DL2BB", "JO41AB", {worked("1500", "020")}},
         {"DL3CC", "JO51AB", {worked("1600", "031")}},
-        {"DL4DD", "JO61AB", {worked("1700", "390")}},      // a serial that cannot be
+        {"DL4DD", "JO61AB", {worked("1700", "390")}},            // a serial that cannot be
         {"DL5EE", "JO32AB", {worked("1800", "052", "KO00AB")}},  // another locator
         {"DL6FF", "JO42AB", {worked("1900", "061")}},
     };
@@ -279,9 +279,7 @@ TEST(Check, PutsOutsideTheContestWhatIsOutsideItsPeriodOrBands) {
     rules.end = kStart + 24 * 60;
     rules.bands = {"144"};
     const Checked checked = check_logs(
-        {{"DL1AA",
-          "JO31AB",
-          {{"PA9X", "1359", "001", "001"}, {"PA9X", "1400", "002", "002"}}},
+        {{"DL1AA", "JO31AB", {{"PA9X", "1359", "001", "001"}, {"PA9X", "1400", "002", "002"}}},
          {"PA9X", "JO22KD", {{"DL1AA", "1359", "001", "001"}, {"DL1AA", "1400", "002", "002"}}},
          {"DL1AA", "JO31AB", {{"PA9X", "1500", "001", "001"}}, "432 MHz"}},
         rules);
@@ -304,7 +302,7 @@ TEST(Check, NamesEveryFileAndRecordThatCannotCountInFull) {
             good,  // the same log handed in twice
             "[REG1TEST;1]\r\nPBand=144 MHz\r\n260502;1400;DL1AA;1;59;001;59;001;;JO31AB;1;;;;\r\n",
             "PCall=PA9X\r\nPWWLo=JO22KD\r\n"
-            "260502;1400;DL1AA;1;59;001\r\n"                      // too few fields
+            "260502;1400;DL1AA;1;59;001\r\n"                       // too few fields
             "260502;2500;DL1AA;1;59;002;59;002;;JO31AB;1;;;;\r\n"  // no time
             "260502;1410;DL1AA;1;59;003;59;003;;JO3;1;;;;\r\n",    // no locator
             "PCall=ON9Y\r\nPWWLo=JO20AA\r\nPBand=144 MHz\r\n"

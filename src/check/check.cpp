@@ -69,8 +69,8 @@ struct ClockGuess {
 // One side of a QSO between two logs, for the sort that brings both sides together: the pair of
 // stations and their band, which side this is, and when.
 struct Side {
-    std::uint64_t pair = 0;     // band, the lower and the higher call number
-    std::uint32_t place = 0;    // in the record lists, the top bit set for the higher call's side
+    std::uint64_t pair = 0;   // band, the lower and the higher call number
+    std::uint32_t place = 0;  // in the record lists, the top bit set for the higher call's side
     std::int32_t minute = 0;
 
     friend bool operator<(const Side& a, const Side& b) {
@@ -92,7 +92,7 @@ struct Point {
 struct Rebuilt {
     std::vector<Point> points;  // by minute
     std::uint32_t call = 0;
-    std::uint32_t logs = 0;        // the logs that hold it
+    std::uint32_t logs = 0;              // the logs that hold it
     std::uint32_t locator = kEmptyText;  // the locator most of them logged, when two agree
     std::string locator_text;
     std::vector<std::uint32_t> lookalike_logs;  // logs of the band of calls one edit from it
@@ -158,7 +158,7 @@ struct ContestCheck::State {
     std::vector<std::uint32_t> first;     // its first record's place in the record lists; one more
     std::vector<std::uint32_t> log_band;  // the number of its band among `bands`
     std::vector<std::uint32_t> log_call;  // the number of its station's call
-    std::vector<std::uint32_t> log_locator;  // its own locator, packed; kEmptyText when none
+    std::vector<std::uint32_t> log_locator;      // its own locator, packed; kEmptyText when none
     std::vector<std::uint32_t> next_of_station;  // the station's next log, of another band
     std::vector<std::string> bands;
     std::vector<std::uint32_t> first_log_of_call;  // by call number: its station's first log
@@ -302,8 +302,7 @@ void ContestCheck::State::read_qsos() {
     qsos.resize(total);
     worked_log.assign(total, kNone);
     // The records whose worked call the index did not number as a check reads it: few.
-    std::vector<std::vector<std::pair<std::uint32_t, std::string>>> unnumbered(
-        checked.logs.size());
+    std::vector<std::vector<std::pair<std::uint32_t, std::string>>> unnumbered(checked.logs.size());
     std::vector<std::vector<LogProblem>> problems(checked.logs.size());
     work_side_by_side(checked.logs.size(), threads, [&](unsigned, std::size_t l) {
         const auto log = static_cast<std::uint32_t>(l);
@@ -477,17 +476,15 @@ void ContestCheck::State::pair_sides() {
     });
     work_side_by_side(bucket_start.size() - 1, threads, [&](unsigned, std::size_t bucket) {
         const auto begin = bucketed.begin() + static_cast<std::ptrdiff_t>(bucket_start[bucket]);
-        const auto end =
-            bucketed.begin() + static_cast<std::ptrdiff_t>(bucket_start[bucket + 1]);
+        const auto end = bucketed.begin() + static_cast<std::ptrdiff_t>(bucket_start[bucket + 1]);
         std::sort(begin, end);
         constexpr std::ptrdiff_t kAhead = 16;
         for (auto ahead = begin; ahead != end && ahead - begin < kAhead; ++ahead) {
             prefetch(&qsos[ahead->place & ~kHigherSide]);
         }
         for (auto group = begin; group != end;) {
-            for (auto ahead = group + std::min(kAhead, end - group); ahead != end &&
-                                                                    ahead - group < kAhead + 4;
-                 ++ahead) {
+            for (auto ahead = group + std::min(kAhead, end - group);
+                 ahead != end && ahead - group < kAhead + 4; ++ahead) {
                 prefetch(&qsos[ahead->place & ~kHigherSide]);
             }
             auto group_end = group;
@@ -794,8 +791,7 @@ std::optional<std::uint32_t> ContestCheck::State::busted_of_us(std::uint32_t log
 
 // The record of log `candidate` that names this log's station, or a call one edit from it, at
 // the time of this record, with one of its serials.
-std::optional<std::uint32_t> ContestCheck::State::worked_in(std::uint32_t log,
-                                                            std::uint32_t place,
+std::optional<std::uint32_t> ContestCheck::State::worked_in(std::uint32_t log, std::uint32_t place,
                                                             std::uint32_t candidate) const {
     const QsoValues& r = qsos[place];
     std::optional<std::uint32_t> found;

@@ -18,8 +18,8 @@ constexpr std::size_t kMostPacked = 3;
 // Set in every packed text that is no locator, which never reaches that bit.
 constexpr std::uint32_t kTextTag = 1U << 31;
 // Each character of a locator: its first value and how many there are.
-constexpr std::array<std::pair<char, std::uint32_t>, 6> kLocatorDigits = {{
-    {'A', 18}, {'A', 18}, {'0', 10}, {'0', 10}, {'A', 24}, {'A', 24}}};
+constexpr std::array<std::pair<char, std::uint32_t>, 6> kLocatorDigits = {
+    {{'A', 18}, {'A', 18}, {'0', 10}, {'0', 10}, {'A', 24}, {'A', 24}}};
 // A record is judged by its fields up to its received locator.
 constexpr std::size_t kNeededFields = qso_field::kLocator + 1;
 

@@ -24,10 +24,10 @@ struct QsoValues {
     std::uint32_t sent_serial = kNoSerial;
     std::uint32_t received_serial = kNoSerial;
     std::uint32_t worked = std::numeric_limits<std::uint32_t>::max();  // its call's number
-    std::uint32_t sent_report = kEmptyText;      // pack_text
-    std::uint32_t received_report = kEmptyText;  // pack_text
-    std::uint32_t locator = kEmptyText;          // the locator received, pack_locator
-    std::uint32_t line = 0;                      // 1-based
+    std::uint32_t sent_report = kEmptyText;                            // pack_text
+    std::uint32_t received_report = kEmptyText;                        // pack_text
+    std::uint32_t locator = kEmptyText;  // the locator received, pack_locator
+    std::uint32_t line = 0;              // 1-based
 
     [[nodiscard]] bool complete() const { return minute != kIncomplete; }
     // Whether it can be judged: complete, with a date and time that are a date and time.

@@ -18,10 +18,10 @@ struct CommandLine {
     // to credit a QSO with a station without a log (the rules' when not given).
     std::size_t min_logs = 2;
     bool min_logs_given = false;
-    std::filesystem::path rules;     // --rules: the contest's rules for --check; empty if none
-    std::filesystem::path report;    // --report: where every finding goes as CSV; empty if none
-    std::filesystem::path summary;   // --summary: where one CSV row per log goes; empty if none
-    bool timings = false;            // --timings: where the time went, on standard error
+    std::filesystem::path rules;    // --rules: the contest's rules for --check; empty if none
+    std::filesystem::path report;   // --report: where every finding goes as CSV; empty if none
+    std::filesystem::path summary;  // --summary: where one CSV row per log goes; empty if none
+    bool timings = false;           // --timings: where the time went, on standard error
     bool show_help = false;
     bool show_version = false;
     std::string error;  // why the arguments are wrong; empty when they are fine

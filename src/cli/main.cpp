@@ -244,8 +244,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!command.error.empty()) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram.data(),
-                     command.error.c_str(), kProgram.data());
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram.data(), command.error.c_str(),
+                     kProgram.data());
         return 2;
     }
     // The last guard: a run that fails unexpectedly (out of memory, say) still ends with a message.

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "cli/audit_text.h"
-#include "cli/csv.h"
 #include "console/utf8.h"
+#include "results/csv.h"
 
 namespace {
 

@@ -242,8 +242,8 @@ std::variant<std::size_t, std::string> StagedFile::stage() {
     if (!file_) {
         return failure_.empty() ? errno_reason(EIO) : failure_;
     }
-    if (auto reason = finish_temporary(std::move(file_), error_, !files_.syncs_together(),
-                                       temporary_)) {
+    if (auto reason =
+            finish_temporary(std::move(file_), error_, !files_.syncs_together(), temporary_)) {
         return std::move(*reason);
     }
     return files_.add(std::move(temporary_), target_);

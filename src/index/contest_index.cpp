@@ -35,7 +35,8 @@ struct Worker {
     std::vector<std::string_view> calls;
 
     std::uint32_t number_of(std::string_view call) {
-        const auto [at, added] = numbers.try_emplace(call, static_cast<std::uint32_t>(calls.size()));
+        const auto [at, added] =
+            numbers.try_emplace(call, static_cast<std::uint32_t>(calls.size()));
         if (added) {
             calls.push_back(call);
         }
@@ -69,7 +70,8 @@ std::uint16_t context_of(IndexedFile& file, const RecordContext& context) {
 
 // Reads one file's text into `file`, its text and records kept in the worker's memory.
 void index_file(std::string_view raw, IndexedFile& file, Worker& worker) {
-    auto* const upper = static_cast<char*>(worker.memory.take(std::max<std::size_t>(raw.size(), 1), 1));
+    auto* const upper =
+        static_cast<char*>(worker.memory.take(std::max<std::size_t>(raw.size(), 1), 1));
     std::transform(raw.begin(), raw.end(), upper, [](char c) { return ascii_upper(c); });
     const std::string_view text(upper, raw.size());
     file.text = text;

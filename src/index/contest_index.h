@@ -35,12 +35,12 @@ struct IndexedRecord {
 
 // An entry of the folder, as the reading left it.
 struct IndexedFile {
-    SourceFile facts;      // its path, station, band, and whether it was read and is a log
-    SourceHeader header;   // its own last "TDATE=", "PCALL=", "PBAND=" and "PWWLO=" values
-    std::string name;      // its last "TNAME=", trimmed; "" when none
-    std::string section;   // its last "PSECT=", trimmed
-    std::string claimed;   // its last "CTOSC=", trimmed
-    std::string_view text;             // the whole file, upper-cased
+    SourceFile facts;       // its path, station, band, and whether it was read and is a log
+    SourceHeader header;    // its own last "TDATE=", "PCALL=", "PBAND=" and "PWWLO=" values
+    std::string name;       // its last "TNAME=", trimmed; "" when none
+    std::string section;    // its last "PSECT=", trimmed
+    std::string claimed;    // its last "CTOSC=", trimmed
+    std::string_view text;  // the whole file, upper-cased
     std::span<IndexedRecord> records;  // in file order
     // What each record is mirrored with: its file's call and locator, and band, so far.
     std::vector<LineContext> contexts;
@@ -61,7 +61,7 @@ struct ContestIndex {
     std::unordered_map<std::string_view, std::uint32_t> call_numbers;
     DuplicateFolding folding;                     // the logs handed in twice
     std::vector<std::string> stations_with_logs;  // the stations of `files`, sorted, each once
-    SourceHeader last_header;  // the header values a reading of the folder in order ends with
+    SourceHeader last_header;        // the header values a reading of the folder in order ends with
     std::vector<KeptMemory> memory;  // where the texts and records lie
 
     // The number of a worked call, or kNoCall when no record worked it.

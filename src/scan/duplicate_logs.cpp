@@ -77,12 +77,13 @@ std::size_t differing_serials(const CopyRecords& a, const CopyRecords& b) {
 
 DuplicateFolding find_duplicate_logs(std::span<const SourceFile> files_read) {
     std::string text;
-    return find_duplicate_logs(files_read, [&](std::uint32_t file) -> std::optional<std::string_view> {
-        if (read_whole_file(files_read[file].path, text)) {
-            return std::nullopt;
-        }
-        return text;
-    });
+    return find_duplicate_logs(files_read,
+                               [&](std::uint32_t file) -> std::optional<std::string_view> {
+                                   if (read_whole_file(files_read[file].path, text)) {
+                                       return std::nullopt;
+                                   }
+                                   return text;
+                               });
 }
 
 DuplicateFolding find_duplicate_logs(std::span<const SourceFile> files_read,

@@ -344,7 +344,7 @@ std::string day_and_time_text(int minute_of_contest) {
 // What a committee makes of a record, from what really happened to it: its fields as written
 // against those it was meant to have, and whether the other station has a log that holds it.
 TrueVerdict verdict_of(const Qso& qso, int mine, const Station& other, const NoisyFields& meant,
-                   const NoisyFields& written) {
+                       const NoisyFields& written) {
     if (qso.minute < 0 || qso.minute >= kContestMinutes) {
         return TrueVerdict::outside_contest;
     }

@@ -1,24 +1,15 @@
-#include "cli/check_text.h"
+#include "results/check_words.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "cli/csv.h"
-#include "console/utf8.h"
 #include "logformat/band.h"
 #include "logformat/text.h"
 #include "rebuild/log_name.h"
+#include "results/csv.h"
 #include "scan/record_fields.h"
 
 namespace {
-
-// The verdicts in the order a report counts them: the QSOs that count first.
-constexpr std::array kReportOrder = {
-    Verdict::confirmed,     Verdict::no_log,       Verdict::wrong_serial,
-    Verdict::wrong_report,  Verdict::wrong_locator, Verdict::time_off,
-    Verdict::busted_call,   Verdict::not_in_log,   Verdict::duplicate,
-    Verdict::serial_does_not_fit, Verdict::outside_contest, Verdict::unreadable,
-};
 
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -52,6 +43,12 @@ void append_padded(std::string& text, std::string_view value, std::size_t width)
     }
 }
 
+// A path's text as UTF-8 on every platform, where a narrow path would take the Windows code page.
+std::string utf8_of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
 std::string band_text(const CheckedLog& log) {
     return log.band.empty() ? std::string("no band") : log.band + " MHz";
 }
@@ -70,7 +67,7 @@ CheckWords::CheckWords(const ContestIndex& index, const ContestCheck& check,
                        const ContestRules& rules)
     : index_(index), check_(check), rules_(rules) {
     for (const IndexedFile& file : index.files) {
-        file_names_.push_back(display_path(file.facts.path.filename()));
+        file_names_.push_back(utf8_of(file.facts.path.filename()));
     }
 }
 
@@ -96,9 +93,8 @@ std::string_view CheckWords::evidence_field(const QsoVerdict& v, std::size_t ind
     return kept;
 }
 
-void CheckWords::append_detail(std::string& text, const CheckedLog& log,
-                               const RecordFields& fields, const QsoVerdict& v,
-                               bool whole_evidence) const {
+void CheckWords::append_detail(std::string& text, const CheckedLog& log, const RecordFields& fields,
+                               const QsoVerdict& v, bool whole_evidence) const {
     const bool evidence = v.evidence.file != kNoRecord;
     const auto then_evidence = [&] {
         if (evidence) {
@@ -233,26 +229,12 @@ std::string CheckWords::report_name(std::size_t l) const {
     return file_name_stem(log.station) + "_" + band_file_label(log.band) + ".txt";
 }
 
-std::string CheckWords::summary_line(std::size_t l, const LogVerdicts& verdicts) const {
-    const CheckedLog& log = check_.logs().logs[l];
-    std::string line = log.call + " " + (log.band.empty() ? std::string("no band") : log.band) +
-                       ": " + std::to_string(verdicts.credited) + " of " +
-                       std::to_string(verdicts.verdicts.size()) + " QSOs credited";
-    const VerdictCounts counts = count_verdicts(verdicts);
-    std::string kinds;
-    for (const Verdict verdict : kReportOrder) {
-        const std::size_t count = counts[static_cast<std::size_t>(verdict)];
-        if (count == 0 || verdict == Verdict::confirmed || verdict == Verdict::no_log) {
-            continue;
-        }
-        kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " +
-                 std::string(verdict_name(verdict));
-    }
-    return kinds.empty() ? line : line + " (" + kinds + ")";
+std::string CheckWords::problem_text(const LogProblem& problem) const {
+    return ::problem_text(problem, file_names_);
 }
 
-std::string CheckWords::problem_text(const LogProblem& problem) const {
-    std::string place = display_path(index_.files[problem.file].facts.path);
+std::string problem_text(const LogProblem& problem, std::span<const std::string> file_names) {
+    std::string place = file_names[problem.file];
     if (problem.line > 0) {
         place += " line " + std::to_string(problem.line);
     }
@@ -264,12 +246,12 @@ std::string CheckWords::problem_text(const LogProblem& problem) const {
         case LogProblemKind::no_band:
             return place + ": no PBand= line that names a band: checked as a band of its own";
         case LogProblemKind::copy_of_log:
-            return place + ": the same station and band as " +
-                   display_path(index_.files[problem.other_file].facts.path) +
+            return place + ": the same station and band as " + file_names[problem.other_file] +
                    ", which was checked instead";
         case LogProblemKind::other_contest:
-            return place + ": none of its QSOs lies in the contest's period: a log of another "
-                           "contest?";
+            return place +
+                   ": none of its QSOs lies in the contest's period: a log of another "
+                   "contest?";
         case LogProblemKind::short_record:
             return place + ": a record with fewer fields than a QSO needs: not judged";
         case LogProblemKind::bad_time:

@@ -1,5 +1,4 @@
-#include "cli/csv.h"
-
+#include "results/csv.h"
 
 namespace {
 

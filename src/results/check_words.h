@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,14 @@ class RecordFields;
 // check.csv's first row.
 inline constexpr std::string_view kCheckCsvHeader =
     "station,band,file,line,date,time,worked,verdict,credited,points,detail\r\n";
+
+// The verdicts in the order a report counts them: the QSOs that count first.
+inline constexpr std::array kReportOrder = {
+    Verdict::confirmed,           Verdict::no_log,          Verdict::wrong_serial,
+    Verdict::wrong_report,        Verdict::wrong_locator,   Verdict::time_off,
+    Verdict::busted_call,         Verdict::not_in_log,      Verdict::duplicate,
+    Verdict::serial_does_not_fit, Verdict::outside_contest, Verdict::unreadable,
+};
 
 // How many QSOs of a log got each verdict, by Verdict's value.
 using VerdictCounts = std::array<std::size_t, kVerdictKinds>;
@@ -37,10 +46,10 @@ public:
     // The report's file name: CALL_BAND.txt, the call and band made safe as a file name.
     [[nodiscard]] std::string report_name(std::size_t log) const;
 
-    // "DL1ABC 144: 798 of 812 QSOs credited (3 wrong_serial, 2 not_in_log)".
-    [[nodiscard]] std::string summary_line(std::size_t log, const LogVerdicts& verdicts) const;
+    // Each file's name, UTF-8, by ContestIndex::files.
+    [[nodiscard]] const std::vector<std::string>& file_names() const { return file_names_; }
 
-    // What made a file or record unfit to count, for a person: "no PCall= line: not checked".
+    // problem_text with the folder's file names.
     [[nodiscard]] std::string problem_text(const LogProblem& problem) const;
 
 private:
@@ -56,3 +65,8 @@ private:
     const ContestRules& rules_;
     std::vector<std::string> file_names_;  // by file: its name, UTF-8
 };
+
+// What made a file or record unfit to count, for a person, its file named as `file_names` (by
+// ContestIndex::files) has it: "a.edi: no PCall= line, so whose log it is is unknown: not checked".
+[[nodiscard]] std::string problem_text(const LogProblem& problem,
+                                       std::span<const std::string> file_names);

@@ -1,0 +1,145 @@
+#include "results/check_folder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <variant>
+
+#include "check/check.h"
+#include "files/side_by_side.h"
+#include "index/contest_index.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Logs judged and worded side by side before their rows go to check.csv: their texts are kept
+// from one group to the next, so that the table of a large contest takes no fresh memory.
+constexpr std::size_t kLogsAtOnce = 64;
+// The shares of the progress bar: reading the folder, learning the contest, writing the logs.
+constexpr double kReadingShare = 40;
+constexpr double kLearningShare = 10;
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// What a log's judgment leaves for the calling thread to write.
+struct Worded {
+    std::string rows;
+    CheckedLogSummary summary;
+    fs::path report_path;
+    std::variant<std::size_t, std::string> report = std::size_t{0};
+};
+
+}  // namespace
+
+CheckFolderOutcome check_folder(const CheckFolderOptions& options, const ProgressSink& progress,
+                                std::stop_token stop,
+                                const std::function<void(const CheckedLogSummary&)>& on_log) {
+    CheckFolderOutcome outcome;
+    const auto report = [&progress](double percent) {
+        if (progress) {
+            progress(percent);
+        }
+    };
+    Clock::time_point start = Clock::now();
+    const ContestIndex index = index_contest(
+        options.logs_folder, [&report](double percent) { report(percent * kReadingShare / 100); },
+        stop);
+    outcome.unreadable = index.unreadable;
+    outcome.times.reading = seconds_since(start);
+    if (stop.stop_requested()) {
+        outcome.stopped = true;
+        return outcome;
+    }
+    start = Clock::now();
+    const unsigned threads = reading_workers();
+    const ContestCheck check(index, options.rules, threads);
+    const CheckWords words(index, check, options.rules);
+    outcome.file_names = words.file_names();
+    outcome.problems = check.logs().problems;
+    outcome.times.learning = seconds_since(start);
+    report(kReadingShare + kLearningShare);
+
+    start = Clock::now();
+    const fs::path& out = options.output_folder;
+    const fs::path reports = out / fs::path(kCheckReportsFolder);
+    std::error_code error;
+    fs::create_directory(reports, error);
+    if (error) {
+        outcome.unwritten.push_back({.path = reports, .reason = error.message()});
+        return outcome;
+    }
+    StagedFiles staged(out.empty() ? fs::path(".") : out, StagedFiles::Flush::together);
+    const fs::path table_path = out / fs::path(kCheckTableName);
+    StagedFile table(staged, table_path);
+    table.append(kCheckCsvHeader);
+    std::vector<fs::path> report_paths;
+    std::vector<std::variant<std::size_t, std::string>> report_places;
+    const std::size_t logs = check.logs().logs.size();
+    std::vector<Worded> worded(std::min(logs, kLogsAtOnce));
+    for (std::size_t group = 0; group < logs && !stop.stop_requested(); group += kLogsAtOnce) {
+        const std::size_t count = std::min(kLogsAtOnce, logs - group);
+        work_side_by_side(count, threads, [&](unsigned, std::size_t k) {
+            const std::size_t log = group + k;
+            const LogVerdicts verdicts = check.judge(log);
+            const CheckedLog& checked = check.logs().logs[log];
+            Worded& w = worded[k];
+            w.rows.clear();
+            words.append_rows(w.rows, log, verdicts);
+            w.summary = {.call = checked.call,
+                         .band = checked.band,
+                         .file_name = words.file_names()[checked.file],
+                         .qsos = verdicts.verdicts.size(),
+                         .credited = verdicts.credited,
+                         .counts = count_verdicts(verdicts)};
+            w.report_path = reports / fs::path(words.report_name(log));
+            w.report = staged.stage(w.report_path, words.report(log, verdicts));
+        });
+        for (std::size_t k = 0; k < count; ++k) {
+            Worded& w = worded[k];
+            table.append(w.rows);
+            report_paths.push_back(std::move(w.report_path));
+            report_places.push_back(std::move(w.report));
+            if (on_log) {
+                on_log(w.summary);
+            }
+            outcome.logs.push_back(std::move(w.summary));
+        }
+        report(kReadingShare + kLearningShare +
+               (100 - kReadingShare - kLearningShare) * static_cast<double>(group + count) /
+                   static_cast<double>(logs));
+    }
+    if (stop.stop_requested()) {
+        // A table or a report of part of the contest would look whole: none is put in place.
+        outcome.stopped = true;
+        return outcome;
+    }
+    const auto table_place = table.stage();
+    outcome.times.judging = seconds_since(start);
+    start = Clock::now();
+    const std::vector<std::optional<std::string>> committed = staged.commit();
+    const auto place_outcome = [&](const fs::path& path,
+                                   const std::variant<std::size_t, std::string>& place) {
+        const std::optional<std::string> reason = std::holds_alternative<std::string>(place)
+                                                      ? std::optional(std::get<std::string>(place))
+                                                      : committed[std::get<std::size_t>(place)];
+        if (reason) {
+            outcome.unwritten.push_back({.path = path, .reason = *reason});
+        } else {
+            outcome.written.push_back(path);
+        }
+    };
+    place_outcome(table_path, table_place);
+    for (std::size_t i = 0; i < report_paths.size(); ++i) {
+        place_outcome(report_paths[i], report_places[i]);
+    }
+    outcome.times.flushing = seconds_since(start);
+    report(100);
+    return outcome;
+}
