@@ -27,10 +27,11 @@ fi
 build="$work/build-$(printf '%s' "$source_dir" | md5sum | cut -c1-8)"
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DBUILD_GUI=OFF >/dev/null
-cmake --build "$build" -j 2 --target tavrin-log-cli contest-gen audit-score >/dev/null
+cmake --build "$build" -j 2 --target tavrin-log-cli contest-gen audit-score check-score >/dev/null
 cli="$build/src/tavrin-log-cli"
 generator="$build/tools/contest-gen"
 scorer="$build/tools/audit-score"
+check_scorer="$build/tools/check-score"
 
 full="$work/contest-3300x1050-seed1"
 if [ ! -f "$full/summary.txt" ] || [ "$generator" -nt "$full/summary.txt" ]; then
@@ -82,19 +83,28 @@ peak_mb() {
 measure full "$full/Logs"
 measure quarter "$quarter/Logs"
 
-# The batch beside one call, in one hyperfine run each; leaves $out/batch-$1.csv.
+# The batch and the check beside one call, in one hyperfine run each; leaves $out/batch-$1.csv.
 measure_batch() {
     local name="$1" logs="$2"
     echo
-    echo "== batch, $name: --all beside one call ($call)"
+    echo "== batch and check, $name: --all and --check beside one call ($call)"
     hyperfine --warmup 1 --runs 7 --style basic --export-csv "$out/batch-$name.csv" \
-        --prepare "rm -rf $out/all" \
+        --prepare "rm -rf $out/all $out/check" \
         -n single "$cli --logs $logs --out $out $call" \
-        -n batch "$cli --logs $logs --out $out/all --all"
+        -n batch "$cli --logs $logs --out $out/all --all" \
+        -n check "$cli --logs $logs --out $out/check --check"
 }
 measure_batch full "$full/Logs"
 measure_batch quarter "$quarter/Logs"
 batch_median() { awk -F, -v name="$2" '$1 == name { print $4 }' "$out/batch-$1.csv"; }
+# Peak memory and phases of one check over the logs in $1.
+check_facts() {
+    rm -rf "$out/check"
+    /usr/bin/time -f %M "$cli" --logs "$1" --out "$out/check" --check --timings \
+        2>"$out/check-time.txt" >/dev/null
+    tail -n 1 "$out/check-time.txt" | awk '{ printf "peak RSS %.1f MB", $1 / 1024 }'
+    grep '^timings:' "$out/check-time.txt" | sed 's/^timings:/;/'
+}
 # Stations rebuilt and peak memory of one batch over the logs in $1.
 batch_facts() {
     rm -rf "$out/all"
@@ -143,6 +153,11 @@ for name in full quarter; do
 "$(batch_median "$name" single)")$target; one run per station would take about $(awk -v s="$stations" \
         -v t="$(batch_median "$name" single)" 'BEGIN { printf "%.1f", s * t }') s against" \
         "$(awk -v t="$(batch_median "$name" batch)" 'BEGIN { printf "%.2f", t }') s"
+    check_target=""
+    [ "$name" = full ] && check_target=" (target: at most 3, never over 5; peak at most 512 MiB)"
+    echo "  check, $name: $(awk -v t="$(batch_median "$name" check)" 'BEGIN { printf "%.2f", t }') s;" \
+        "check / one call = $(ratio "$(batch_median "$name" check)" \
+"$(batch_median "$name" single)")$check_target; $(check_facts "$logs")"
 done
 if [ -n "${TAVRIN_BENCH_BASELINE:-}" ]; then
     echo "  one call, today / $TAVRIN_BENCH_BASELINE = $(ratio "$(awk -F, '$1 == "today" \
@@ -171,3 +186,20 @@ echo "The audit against the truth: ${#missing[@]} stations without a log rebuilt
 "$cli" --logs "$noisy/Logs" --out "$out/noisy" --report "$out/report.csv" \
     --summary "$out/summary.csv" "${missing[@]}" >/dev/null
 "$scorer" "$noisy/truth.csv" "$out/report.csv" "$out/summary.csv" | sed 's/^/  /'
+
+# The check against the truth: a contest with every mistake a checker must see, each kind at a
+# rate of its own, every record's verdict scored against the verdict a committee gives it.
+checked="$work/contest-500x200-seed3-check"
+if [ ! -f "$checked/summary.txt" ] || [ "$generator" -nt "$checked/summary.txt" ]; then
+    rm -rf "$checked"
+    "$generator" --seed 3 --stations 500 --qsos 200 --missing 150 --bands 144,432 \
+        --noise one_sided=0.01,report_typos=0.01,duplicates=0.006,outside_period=0.006 \
+        --out "$checked/Logs" --check-truth "$checked/check_truth.csv" >"$checked.summary.tmp"
+    mv "$checked.summary.tmp" "$checked/summary.txt"
+fi
+printf 'start = 2026-05-02T14:00:00Z\nend = 2026-05-03T14:00:00Z\n' >"$out/rules.toml"
+echo
+echo "The check against the truth: $(find "$checked/Logs" -type f | wc -l) logs with every" \
+    "mistake a checker must see:"
+"$cli" --check --logs "$checked/Logs" --out "$out/checked" --rules "$out/rules.toml" >/dev/null
+"$check_scorer" "$checked/check_truth.csv" "$out/checked/check.csv" | sed 's/^/  /'

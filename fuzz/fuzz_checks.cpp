@@ -12,6 +12,7 @@
 #include "batch/batch.h"
 #include "logformat/qso_record.h"
 #include "rebuild/run.h"
+#include "results/check_folder.h"
 #include "scan/scan.h"
 
 namespace fs = std::filesystem;
@@ -283,6 +284,91 @@ CheckFailure check_batch_against_single(const fs::path& workspace) {
                        " differs between the batch and a run alone";
             }
         }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The number of CSV rows of `csv` and whether each has `fields` fields; quoted fields may hold
+// commas, quotes doubled, and line ends.
+bool csv_rows_have(std::string_view csv, std::size_t fields, std::size_t& rows) {
+    std::size_t in_row = 1;
+    bool quoted = false;
+    rows = 0;
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        const char c = csv[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            ++in_row;
+        } else if (c == '\n') {
+            if (in_row != fields) {
+                return false;
+            }
+            ++rows;
+            in_row = 1;
+        }
+    }
+    return !quoted;
+}
+
+}  // namespace
+
+CheckFailure check_contest_check(const fs::path& workspace) {
+    const fs::path checked = workspace / "checked";
+    std::error_code error;
+    fs::remove_all(checked, error);
+    fs::create_directories(checked, error);
+    std::set<fs::path> before;
+    for (const auto& entry : fs::recursive_directory_iterator(workspace, error)) {
+        if (!entry.path().lexically_relative(checked).string().starts_with("..") ||
+            entry.path() == checked) {
+            continue;
+        }
+        before.insert(entry.path());
+    }
+    const CheckFolderOutcome outcome = check_folder(
+        {.logs_folder = workspace / "Logs", .output_folder = checked, .rules = {}}, {});
+    if (!outcome.ok()) {
+        return "the check could not read or write all it should";
+    }
+    std::set<fs::path> after;
+    for (const auto& entry : fs::recursive_directory_iterator(workspace, error)) {
+        if (!entry.path().lexically_relative(checked).string().starts_with("..") ||
+            entry.path() == checked) {
+            continue;
+        }
+        after.insert(entry.path());
+    }
+    if (before != after) {
+        return "the check changed what lies outside its output folder";
+    }
+    std::size_t qsos = 0;
+    for (const CheckedLogSummary& log : outcome.logs) {
+        qsos += log.qsos;
+        if (log.credited > log.qsos) {
+            return log.file_name + ": more QSOs credited than it holds";
+        }
+    }
+    std::size_t rows = 0;
+    if (!csv_rows_have(read_bytes(checked / "check.csv"), 11, rows) || rows != qsos + 1) {
+        return "check.csv is not one row of 11 fields for each of the " + std::to_string(qsos) +
+               " QSOs";
+    }
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(checked, error)) {
+        files += entry.is_regular_file() ? 1 : 0;
+    }
+    if (files != outcome.written.size() || outcome.written.size() != outcome.logs.size() + 1) {
+        return "the check wrote " + std::to_string(outcome.written.size()) + " files for " +
+               std::to_string(outcome.logs.size()) + " logs, and left " + std::to_string(files);
     }
     return std::nullopt;
 }

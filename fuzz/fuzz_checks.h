@@ -33,3 +33,8 @@ using CheckFailure = std::optional<std::string>;
 // station that one log names, and rebuilds the first few stations it chose one by one: each must
 // hold QSOs and be written byte for byte as alone.
 [[nodiscard]] CheckFailure check_batch_against_single(const std::filesystem::path& workspace);
+
+// Checks the contest that check_whole_run left in `workspace` as a committee does: every file is
+// read, every output written into its own folder and nothing beside it; check.csv holds a row of
+// 11 fields for every QSO of every log checked, and there is a report for every log.
+[[nodiscard]] CheckFailure check_contest_check(const std::filesystem::path& workspace);

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     for (const CheckFailure& failure :
          {check_whole_run(input, workspace), check_one_scan_for_many(input, workspace),
-          check_batch_against_single(workspace)}) {
+          check_batch_against_single(workspace), check_contest_check(workspace)}) {
         if (failure) {
             std::fprintf(stderr, "%s\n", failure->c_str());
             std::abort();

@@ -15,6 +15,7 @@
 
 #include "files/write_faults.h"
 #include "rebuild/run.h"
+#include "results/check_folder.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +103,20 @@ TEST_F(Faults, NamesEachEntryThatIsNoReadableFileAndReadsTheRest) {
     EXPECT_EQ(outcome.written, (std::vector<fs::path>{output()}));
     ASSERT_EQ(progress_.size(), 7U);  // folders are not logs and take no share
     EXPECT_NEAR(progress_.back(), 100.0, 1e-9);
+
+    // The committee's check meets the same folder alike: each entry named, the good log checked.
+    const fs::path checked = temp_.path() / "checked";
+    fs::create_directory(checked);
+    const CheckFolderOutcome check =
+        check_folder({.logs_folder = logs(), .output_folder = checked, .rules = {}}, {});
+    got.clear();
+    for (const FileProblem& problem : check.unreadable) {
+        got[problem.path.filename().string()] = problem.reason;
+    }
+    EXPECT_EQ(got, want);
+    ASSERT_EQ(check.logs.size(), 1U);
+    EXPECT_EQ(check.logs[0].qsos, 1U);
+    EXPECT_EQ(check.written.size(), 2U);  // check.csv and the good log's report
 #endif
 }
 

@@ -38,5 +38,6 @@ TEST(FuzzCorpus, EveryRebuildInputGivesSoundLogs) {
         EXPECT_EQ(check_whole_run(input, workspace.path()), std::nullopt);
         EXPECT_EQ(check_one_scan_for_many(input, workspace.path()), std::nullopt);
         EXPECT_EQ(check_batch_against_single(workspace.path()), std::nullopt);
+        EXPECT_EQ(check_contest_check(workspace.path()), std::nullopt);
     }
 }

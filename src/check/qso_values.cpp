@@ -61,7 +61,8 @@ std::string locator_text(std::uint32_t packed) {
     std::uint32_t code = packed - 1;
     std::string text(kLocatorDigits.size(), '\0');
     for (std::size_t i = kLocatorDigits.size(); i-- > 0;) {
-        text[i] = static_cast<char>(kLocatorDigits[i].first + code % kLocatorDigits[i].second);
+        const auto step = static_cast<char>(code % kLocatorDigits[i].second);
+        text[i] = static_cast<char>(kLocatorDigits[i].first + step);
         code /= kLocatorDigits[i].second;
     }
     return text;

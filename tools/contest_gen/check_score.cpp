@@ -116,8 +116,9 @@ CheckScore score_check(std::span<const RecordTruth> truth, std::string_view chec
         kind = kinds[kind.kind];
     }
     for (const auto& [name, kind] : kinds) {
-        const bool listed = std::any_of(score.kinds.begin(), score.kinds.end(),
-                                        [&](const VerdictScore& k) { return k.kind == name; });
+        const bool listed =
+            std::any_of(score.kinds.begin(), score.kinds.end(),
+                        [&kind = kind](const VerdictScore& k) { return k.kind == kind.kind; });
         if (!listed) {
             score.kinds.push_back(kind);  // a verdict the truth never gives
         }
