@@ -281,3 +281,47 @@ TEST(TavrinLogCli, WarnsThatACallOfOneOrTwoCharactersMatchesFieldsThatAreNoCall)
               "flags written alike are taken as its QSOs\n");
     EXPECT_TRUE(result.out.starts_with("N: 1 QSO, wrote N.txt\n"));
 }
+
+TEST(TavrinLogCli, ChecksEveryLogAndNamesWhatCannotCount) {
+    TempFolder temp;
+    temp.write("Logs/dl1xyz.edi",
+               "PCall=DL1XYZ\r\nPWWLo=JO31AB\r\nPBand=144 MHz\r\n"
+               "260502;1405;PA1ABC;1;59;001;59;004;;JO22KD;215;;N;;\r\n"
+               "260502;1410;ON9ZZ;1;59;002;59;007;;JO20AA;100;;N;;\r\n");
+    temp.write("Logs/pa1abc.edi",
+               "PCall=PA1ABC\r\nPWWLo=JO22KD\r\nPBand=144 MHz\r\n"
+               "260502;1406;DL1XYZ;1;59;004;59;001;;JO31AB;215;;N;;\r\n"
+               "260502;2599;ON9ZZ;1;59;005;59;003;;JO20AA;50;;N;;\r\n");
+    temp.write("Logs/notes.txt", "no log at all\r\n");
+    temp.write("rules.toml", "name = \"Cupa\"\nstart = 2026-05-02T14:00:00Z\n");
+    const ProgramResult result =
+        run_cli(temp.path(), {"--check", "--rules", "rules.toml", "--out", "checked"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "DL1XYZ 144: 2 of 2 QSOs credited\n"
+              "PA1ABC 144: 1 of 2 QSOs credited (1 unreadable)\n"
+              "2 logs checked: 3 of 4 QSOs credited\n");
+    EXPECT_EQ(result.err,
+              "tavrin-log-cli: notes.txt: not a contest log (neither a PCall= line nor a QSO "
+              "line)\n"
+              "tavrin-log-cli: pa1abc.edi line 5: its date or time is no date or time: not "
+              "judged\n");
+    const std::string table = read_file(temp.path() / "checked" / "check.csv");
+    EXPECT_TRUE(table.starts_with(
+        "station,band,file,line,date,time,worked,verdict,credited,points,detail\r\n"
+        "DL1XYZ,144,dl1xyz.edi,4,260502,1405,PA1ABC,confirmed,yes,215,pa1abc.edi line 4\r\n"
+        "DL1XYZ,144,dl1xyz.edi,5,260502,1410,ON9ZZ,no_log,yes,100,no log; logged by 1 "
+        "station\r\n"))
+        << table;
+    EXPECT_EQ(names_in(temp.path() / "checked" / "reports"),
+              (std::vector<std::string>{"DL1XYZ_144.txt", "PA1ABC_144.txt"}));
+    EXPECT_TRUE(read_file(temp.path() / "checked" / "reports" / "PA1ABC_144.txt")
+                    .starts_with("Check report of PA1ABC, 144 MHz\r\nCupa\r\n"));
+
+    // A rule the file gets wrong stops the check before anything is read, and names its line.
+    temp.write("wrong.toml", "name = \"Cupa\"\n\nbands = [\"144 MHz\", \"5 m\"]\n");
+    const ProgramResult wrong = run_cli(temp.path(), {"--check", "--rules", "wrong.toml"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, "tavrin-log-cli: wrong.toml:3: 'bands': '5 m' is no band\n");
+}

@@ -79,7 +79,7 @@ public:
     ContestCheck(const ContestCheck&) = delete;
     ContestCheck& operator=(const ContestCheck&) = delete;
 
-    // The logs checked, in listing order, and what in the folder could not count.
+    // The logs checked, by file name, and what in the folder could not count.
     [[nodiscard]] const CheckedLogs& logs() const;
 
     // Every verdict of log `log` (an index into logs().logs). Logs may be judged side by side.

@@ -47,7 +47,7 @@ struct CheckedLog {
 };
 
 struct CheckedLogs {
-    std::vector<CheckedLog> logs;      // in listing order, copies left out
+    std::vector<CheckedLog> logs;      // by file name, copies left out
     std::vector<LogProblem> problems;  // by file, then line
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <optional>
 
 #include "files/side_by_side.h"
@@ -150,8 +151,24 @@ std::uint32_t ContestIndex::call_number(std::string_view call) const {
 
 // What the files read tell of the folder, once every file is in the index.
 void finish(ContestIndex& index, std::vector<Worker>& workers,
-            const std::vector<unsigned>& worker_of_file) {
+            std::vector<unsigned> worker_of_file) {
     number_calls(index, workers, worker_of_file);
+    // By name, whatever order the folder lists its entries in: a committee reads its outputs
+    // alike on every machine.
+    std::vector<std::size_t> order(index.files.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&index](std::size_t a, std::size_t b) {
+        return index.files[a].facts.path.filename() < index.files[b].facts.path.filename();
+    });
+    std::vector<IndexedFile> sorted;
+    for (const std::size_t i : order) {
+        sorted.push_back(std::move(index.files[i]));
+    }
+    index.files = std::move(sorted);
+    std::stable_sort(index.unreadable.begin(), index.unreadable.end(),
+                     [](const FileProblem& a, const FileProblem& b) {
+                         return a.path.filename() < b.path.filename();
+                     });
     std::vector<SourceFile> facts;
     std::vector<SourceHeader> headers;
     for (const IndexedFile& file : index.files) {

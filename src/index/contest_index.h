@@ -53,7 +53,7 @@ struct IndexedFile {
 };
 
 struct ContestIndex {
-    std::vector<IndexedFile> files;       // every entry of the folder but folders, listing order
+    std::vector<IndexedFile> files;       // every entry of the folder but folders, by name
     std::vector<FileProblem> unreadable;  // the folder or files that could not be read
     // Every worked call met (the field between a record's second and third ";", less a final
     // "/P"), by its number in IndexedRecord::worked, and the number of each.
@@ -68,7 +68,8 @@ struct ContestIndex {
     [[nodiscard]] std::uint32_t call_number(std::string_view call) const;
 };
 
-// Reads every entry directly inside `folder` that is no folder once, with every core. Once
+// Reads every entry directly inside `folder` that is no folder once, with every core, and keeps
+// them by name (the folder's own order differs from one file system to the next). Once
 // `stop` is requested no further file is read.
 [[nodiscard]] ContestIndex index_contest(const std::filesystem::path& folder,
                                          const ProgressSink& progress, std::stop_token stop = {});

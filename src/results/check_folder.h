@@ -41,10 +41,10 @@ struct CheckTimes {
 };
 
 struct CheckFolderOutcome {
-    std::vector<std::string> file_names;  // each entry of the logs folder, UTF-8, listing order
+    std::vector<std::string> file_names;  // each entry of the logs folder, UTF-8, by name
     std::vector<FileProblem> unreadable;  // the folder or files that could not be read
     std::vector<LogProblem> problems;     // what in the files cannot count in full
-    std::vector<CheckedLogSummary> logs;  // in listing order
+    std::vector<CheckedLogSummary> logs;  // by file name
     std::vector<std::filesystem::path> written;
     std::vector<FileProblem> unwritten;
     CheckTimes times;
@@ -60,7 +60,7 @@ inline constexpr std::string_view kCheckReportsFolder = "reports";
 // Reads the logs folder once, with every core, checks every QSO of every log by the rules, and
 // writes into the output folder check.csv and one check report per log (reports/CALL_BAND.txt).
 // Each file written holds either all of its new text or what it held before. Calls on_log for
-// each log in listing order as its rows are written. Progress runs from 0 to 100 over the whole
+// each log, by file name, as its rows are written. Progress runs from 0 to 100 over the whole
 // check. Once `stop` is requested nothing more is read and nothing is written.
 [[nodiscard]] CheckFolderOutcome check_folder(
     const CheckFolderOptions& options, const ProgressSink& progress, std::stop_token stop = {},
