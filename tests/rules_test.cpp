@@ -177,3 +177,43 @@ TEST(ParseRules, NamesTheLineAndTheFaultOfABadFile) {
         EXPECT_NE(error->message.find(c.word), std::string::npos) << error->message;
     }
 }
+
+TEST(ParseRules, TakesHowTheContestScores) {
+    const auto result = parse_rules(
+        "points = \"squares\"\n"
+        "[multipliers]\n\"432 MHz\" = 2\n\"23cm\" = 3\n"
+        "[categories]\n\"single\" = \"Single operator\"\nMULTI = \"Multi operator\"\n");
+    ASSERT_TRUE(std::holds_alternative<ContestRules>(result));
+    const ContestRules& rules = std::get<ContestRules>(result);
+    EXPECT_EQ(rules.points, PointsRule::squares);
+    EXPECT_EQ(rules.multiplier_of("432"), 2U);
+    EXPECT_EQ(rules.multiplier_of("1296"), 3U);
+    EXPECT_EQ(rules.multiplier_of("144"), 1U);
+    EXPECT_EQ(rules.category_of(" Single "), "Single operator");
+    EXPECT_EQ(rules.category_of("multi"), "Multi operator");
+    EXPECT_EQ(rules.category_of("SWL"), "SWL");  // a section not named stands for itself
+
+    // By default, points by distance and one category per band.
+    const ContestRules defaults;
+    EXPECT_EQ(defaults.points, PointsRule::distance);
+    EXPECT_EQ(defaults.category_of("SINGLE"), "");
+
+    struct Case {
+        std::string_view toml, word;
+    };
+    const Case wrong[] = {
+        {.toml = "points = \"km\"\n", .word = "'km' is not"},
+        {.toml = "points = 1\n", .word = "'points' must be"},
+        {.toml = "[multipliers]\n\"5 m\" = 2\n", .word = "'5 m' is no band"},
+        {.toml = "[multipliers]\n\"432\" = 0\n", .word = "1 or more"},
+        {.toml = "multipliers = 2\n", .word = "a table of bands"},
+        {.toml = "[categories]\nSO = 1\n", .word = "a table of sections"},
+    };
+    for (const Case& c : wrong) {
+        SCOPED_TRACE(c.toml);
+        const auto bad = parse_rules(c.toml);
+        ASSERT_TRUE(std::holds_alternative<RulesError>(bad));
+        const std::string& message = std::get<RulesError>(bad).message;
+        EXPECT_NE(message.find(c.word), std::string::npos) << message;
+    }
+}

@@ -8,6 +8,7 @@
 #include "logformat/band.h"
 #include "logformat/call_sign.h"
 #include "logformat/text.h"
+#include "score/locator.h"
 
 namespace {
 
@@ -44,13 +45,6 @@ std::vector<std::uint32_t> checked_copies(const ContestIndex& index) {
 }
 
 }  // namespace
-
-bool is_locator(std::string_view text) {
-    const auto in = [](char c, char first, char last) { return c >= first && c <= last; };
-    return text.size() == 6 && in(text[0], 'A', 'R') && in(text[1], 'A', 'R') &&
-           is_ascii_digit(text[2]) && is_ascii_digit(text[3]) && in(text[4], 'A', 'X') &&
-           in(text[5], 'A', 'X');
-}
 
 CheckedLogs checked_logs(const ContestIndex& index) {
     CheckedLogs checked;

@@ -51,9 +51,6 @@ struct CheckedLogs {
     std::vector<LogProblem> problems;  // by file, then line
 };
 
-// True for a 6-character Maidenhead locator, AA00AA to RR99XX.
-[[nodiscard]] bool is_locator(std::string_view text);
-
 // The logs of `index` to check, and why each other file cannot count, or counts in part.
 // Of two logs of one station and band, one is checked, as a rebuild reads them: an identical
 // copy is the same log; of copies that differ, the one with more records, then the one changed

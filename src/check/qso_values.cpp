@@ -4,12 +4,12 @@
 #include <cstring>
 #include <utility>
 
-#include "check/checked_logs.h"
 #include "logformat/call_sign.h"
 #include "logformat/qso_record.h"
 #include "logformat/qso_time.h"
 #include "logformat/text.h"
 #include "scan/record_fields.h"
+#include "score/locator.h"
 
 namespace {
 

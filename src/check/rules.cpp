@@ -10,6 +10,7 @@
 
 #include "logformat/band.h"
 #include "logformat/qso_time.h"
+#include "logformat/text.h"
 
 namespace {
 
@@ -20,6 +21,12 @@ constexpr std::string_view kBandsKey = "bands";
 constexpr std::string_view kToleranceKey = "time_tolerance";
 constexpr std::string_view kMinLogsKey = "min_logs";
 constexpr std::string_view kCostsKey = "costs";
+constexpr std::string_view kPointsKey = "points";
+constexpr std::string_view kMultipliersKey = "multipliers";
+constexpr std::string_view kCategoriesKey = "categories";
+
+constexpr std::string_view kDistanceRule = "distance";
+constexpr std::string_view kSquaresRule = "squares";
 
 constexpr std::string_view kSerialCost = "serial";
 constexpr std::string_view kReportCost = "report";
@@ -189,6 +196,64 @@ std::variant<std::int64_t, RulesError> read_count(std::string_view key, const to
     return number->get();
 }
 
+std::optional<RulesError> read_points(const toml::node& node, ContestRules& rules) {
+    const auto* text = node.as_string();
+    if (text == nullptr) {
+        return wrong_type(kPointsKey, node, "\"distance\" or \"squares\"");
+    }
+    if (text->get() == kDistanceRule) {
+        rules.points = PointsRule::distance;
+    } else if (text->get() == kSquaresRule) {
+        rules.points = PointsRule::squares;
+    } else {
+        return error_at(node, quoted(kPointsKey) + ": " + quoted(text->get()) +
+                                  " is not \"distance\" or \"squares\"");
+    }
+    return std::nullopt;
+}
+
+std::optional<RulesError> read_multipliers(const toml::node& node, ContestRules& rules) {
+    constexpr std::string_view kWanted = "a table of bands, as { \"432 MHz\" = 2 }";
+    const auto* table = node.as_table();
+    if (table == nullptr) {
+        return wrong_type(kMultipliersKey, node, kWanted);
+    }
+    rules.multipliers.clear();
+    for (const auto& [band, value] : *table) {
+        if (!names_band(band.str())) {
+            return error_at(value,
+                            quoted(kMultipliersKey) + ": " + quoted(band.str()) + " is no band");
+        }
+        const auto* number = value.as_integer();
+        if (number == nullptr || number->get() < 1) {
+            return error_at(value, quoted(kMultipliersKey) + ": " + quoted(band.str()) +
+                                       " must be a whole number, 1 or more");
+        }
+        rules.multipliers.emplace_back(band_key(band.str()),
+                                       static_cast<std::uint32_t>(number->get()));
+    }
+    return std::nullopt;
+}
+
+std::optional<RulesError> read_categories(const toml::node& node, ContestRules& rules) {
+    constexpr std::string_view kWanted =
+        "a table of sections and their categories, as { \"SO\" = \"Single operator\" }";
+    const auto* table = node.as_table();
+    if (table == nullptr) {
+        return wrong_type(kCategoriesKey, node, kWanted);
+    }
+    rules.categories.clear();
+    for (const auto& [section, value] : *table) {
+        const auto* name = value.as_string();
+        if (name == nullptr) {
+            return wrong_type(kCategoriesKey, value, kWanted);
+        }
+        rules.categories.emplace_back(ascii_upper(trim_blanks(section.str())),
+                                      std::string(name->get()));
+    }
+    return std::nullopt;
+}
+
 // Takes one key's value into `rules`; a key of no rule is an error on the key's own line.
 std::optional<RulesError> read_key(std::string_view key, std::uint32_t key_line,
                                    const toml::node& node, ContestRules& rules) {
@@ -214,6 +279,15 @@ std::optional<RulesError> read_key(std::string_view key, std::uint32_t key_line,
     if (key == kCostsKey) {
         return read_costs(node, rules);
     }
+    if (key == kPointsKey) {
+        return read_points(node, rules);
+    }
+    if (key == kMultipliersKey) {
+        return read_multipliers(node, rules);
+    }
+    if (key == kCategoriesKey) {
+        return read_categories(node, rules);
+    }
     if (key == kToleranceKey || key == kMinLogsKey) {
         const bool tolerance = key == kToleranceKey;
         auto count = read_count(key, node, tolerance ? 0 : 1, tolerance ? "minutes" : "logs");
@@ -232,6 +306,28 @@ std::optional<RulesError> read_key(std::string_view key, std::uint32_t key_line,
 }
 
 }  // namespace
+
+std::uint32_t ContestRules::multiplier_of(std::string_view band) const {
+    for (const auto& [key, multiplier] : multipliers) {
+        if (key == band) {
+            return multiplier;
+        }
+    }
+    return 1;
+}
+
+std::string ContestRules::category_of(std::string_view section) const {
+    if (categories.empty()) {
+        return {};
+    }
+    const std::string key = ascii_upper(trim_blanks(section));
+    for (const auto& [named, category] : categories) {
+        if (named == key) {
+            return category;
+        }
+    }
+    return std::string(trim_blanks(section));
+}
 
 std::variant<ContestRules, RulesError> parse_rules(std::string_view toml) {
     const toml::parse_result parsed = toml::parse(toml);

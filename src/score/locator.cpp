@@ -29,11 +29,14 @@ double degrees(double angle) {
 
 }  // namespace
 
+bool is_locator(std::string_view text) {
+    return text.size() == 6 && is_between(text[0], 'A', 'R') && is_between(text[1], 'A', 'R') &&
+           is_ascii_digit(text[2]) && is_ascii_digit(text[3]) && is_between(text[4], 'A', 'X') &&
+           is_between(text[5], 'A', 'X');
+}
+
 std::optional<GeoPoint> locator_centre(std::string_view locator) {
-    if (locator.size() != 6 || !is_between(locator[0], 'A', 'R') ||
-        !is_between(locator[1], 'A', 'R') || !is_ascii_digit(locator[2]) ||
-        !is_ascii_digit(locator[3]) || !is_between(locator[4], 'A', 'X') ||
-        !is_between(locator[5], 'A', 'X')) {
+    if (!is_locator(locator)) {
         return std::nullopt;
     }
     // A field is 20° by 10°, a square 2° by 1°, a sub-square 5' by 2.5'; the centre lies half a

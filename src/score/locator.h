@@ -9,6 +9,9 @@ struct GeoPoint {
     double longitude = 0;
 };
 
+// True for a 6-character Maidenhead locator, AA00AA to RR99XX, upper case.
+[[nodiscard]] bool is_locator(std::string_view text);
+
 // The centre of a 6-character Maidenhead locator, AA00AA to RR99XX (upper case, as logs are
 // read upper-cased); nothing for any other text (4-character ones included).
 [[nodiscard]] std::optional<GeoPoint> locator_centre(std::string_view locator);
