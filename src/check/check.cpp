@@ -1082,6 +1082,14 @@ const CheckedLogs& ContestCheck::logs() const {
     return state_->checked;
 }
 
+const QsoValues& ContestCheck::values(std::size_t log, std::size_t record) const {
+    return state_->qsos[state_->first[log] + record];
+}
+
+std::string_view ContestCheck::call_text(std::uint32_t number) const {
+    return state_->calls[number];
+}
+
 LogVerdicts ContestCheck::judge(std::size_t log_index) const {
     const State& s = *state_;
     const auto log = static_cast<std::uint32_t>(log_index);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check/checked_logs.h"
+#include "check/qso_values.h"
 #include "check/rules.h"
 #include "index/contest_index.h"
 
@@ -84,6 +85,11 @@ public:
 
     // Every verdict of log `log` (an index into logs().logs). Logs may be judged side by side.
     [[nodiscard]] LogVerdicts judge(std::size_t log) const;
+
+    // The values read from record `record` of log `log`.
+    [[nodiscard]] const QsoValues& values(std::size_t log, std::size_t record) const;
+    // The text of a worked call's number (QsoValues::worked).
+    [[nodiscard]] std::string_view call_text(std::uint32_t number) const;
 
 private:
     struct State;

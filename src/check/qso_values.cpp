@@ -20,8 +20,9 @@ constexpr std::uint32_t kTextTag = 1U << 31;
 // Each character of a locator: its first value and how many there are.
 constexpr std::array<std::pair<char, std::uint32_t>, 6> kLocatorDigits = {
     {{'A', 18}, {'A', 18}, {'0', 10}, {'0', 10}, {'A', 24}, {'A', 24}}};
-// A record is judged by its fields up to its received locator.
+// A record is judged by its fields up to its received locator, and scored by its points.
 constexpr std::size_t kNeededFields = qso_field::kLocator + 1;
+constexpr std::size_t kReadFields = qso_field::kPoints + 1;
 
 }  // namespace
 
@@ -70,7 +71,7 @@ std::string locator_text(std::uint32_t packed) {
 
 QsoReading read_qso_values(std::string_view line, std::uint32_t line_number, QsoValues& values) {
     namespace f = qso_field;
-    const RecordFields fields(line, kNeededFields);
+    const RecordFields fields(line, kReadFields);
     QsoReading reading{.worked = plain_call(trim_blanks(fields[f::kCall]))};
     values.line = line_number;
     if (fields.size() < kNeededFields) {
@@ -91,5 +92,6 @@ QsoReading read_qso_values(std::string_view line, std::uint32_t line_number, Qso
     const std::string_view locator = trim_blanks(fields[f::kLocator]);
     values.locator = pack_locator(locator);
     reading.bad_locator = !locator.empty() && !is_locator(locator);
+    values.points = serial_number(trim_blanks(fields[f::kPoints])).value_or(kNoPoints);
     return reading;
 }

@@ -14,6 +14,9 @@ inline constexpr std::uint32_t kNoSerial = std::numeric_limits<std::uint32_t>::m
 inline constexpr std::uint32_t kEmptyText = 0;
 inline constexpr std::uint32_t kLongText = std::numeric_limits<std::uint32_t>::max();
 
+// A record whose points field holds no number.
+inline constexpr std::uint32_t kNoPoints = std::numeric_limits<std::uint32_t>::max();
+
 // A record too short to judge: its minute.
 inline constexpr std::int32_t kIncomplete = kNoTime + 1;
 
@@ -28,6 +31,7 @@ struct QsoValues {
     std::uint32_t received_report = kEmptyText;                        // pack_text
     std::uint32_t locator = kEmptyText;  // the locator received, pack_locator
     std::uint32_t line = 0;              // 1-based
+    std::uint32_t points = kNoPoints;    // the QSO's points as claimed
 
     [[nodiscard]] bool complete() const { return minute != kIncomplete; }
     // Whether it can be judged: complete, with a date and time that are a date and time.

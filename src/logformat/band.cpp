@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -130,4 +131,13 @@ bool names_band(std::string_view pband) {
     const std::string key = band_key(pband);
     return std::any_of(kBands.begin(), kBands.end(),
                        [&](const Band& band) { return band.name == key; });
+}
+
+std::tuple<int, unsigned long, std::string_view> band_order(std::string_view key) {
+    unsigned long mhz = 0;
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), mhz);
+    if (!key.empty() && error == std::errc() && end == key.data() + key.size()) {
+        return {0, mhz, key};
+    }
+    return {key.empty() ? 2 : 1, 0, key};
 }

@@ -10,6 +10,8 @@
 #include "check/check.h"
 #include "files/side_by_side.h"
 #include "index/contest_index.h"
+#include "results/html_pages.h"
+#include "results/results_table.h"
 
 namespace fs = std::filesystem;
 
@@ -32,9 +34,13 @@ double seconds_since(Clock::time_point start) {
 struct Worded {
     std::string rows;
     CheckedLogSummary summary;
-    fs::path report_path;
+    std::string report_stem;
     std::variant<std::size_t, std::string> report = std::size_t{0};
+    std::variant<std::size_t, std::string> page = std::size_t{0};
 };
+
+constexpr std::string_view kTextExtension = ".txt";
+constexpr std::string_view kPageExtension = ".html";
 
 }  // namespace
 
@@ -79,8 +85,10 @@ CheckFolderOutcome check_folder(const CheckFolderOptions& options, const Progres
     const fs::path table_path = out / fs::path(kCheckTableName);
     StagedFile table(staged, table_path);
     table.append(kCheckCsvHeader);
-    std::vector<fs::path> report_paths;
-    std::vector<std::variant<std::size_t, std::string>> report_places;
+    // Every file staged but the table, and where it was staged or why it was not.
+    std::vector<fs::path> staged_paths;
+    std::vector<std::variant<std::size_t, std::string>> staged_places;
+    std::vector<ResultEntry> results;
     const std::size_t logs = check.logs().logs.size();
     std::vector<Worded> worded(std::min(logs, kLogsAtOnce));
     for (std::size_t group = 0; group < logs && !stop.stop_requested(); group += kLogsAtOnce) {
@@ -97,15 +105,31 @@ CheckFolderOutcome check_folder(const CheckFolderOptions& options, const Progres
                          .file_name = words.file_names()[checked.file],
                          .qsos = verdicts.verdicts.size(),
                          .credited = verdicts.credited,
-                         .counts = count_verdicts(verdicts)};
-            w.report_path = reports / fs::path(words.report_name(log));
-            w.report = staged.stage(w.report_path, words.report(log, verdicts));
+                         .counts = count_verdicts(verdicts),
+                         .score = score_log(check, log, verdicts, index.files[checked.file].claimed,
+                                            options.rules)};
+            w.report_stem = words.report_stem(log);
+            const std::string text = words.report(log, verdicts);
+            w.report =
+                staged.stage(reports / fs::path(w.report_stem + std::string(kTextExtension)), text);
+            w.page = staged.stage(reports / fs::path(w.report_stem + std::string(kPageExtension)),
+                                  report_html("Check report of " + checked.call, text,
+                                              "../" + std::string(kResultsPageName)));
         });
         for (std::size_t k = 0; k < count; ++k) {
             Worded& w = worded[k];
             table.append(w.rows);
-            report_paths.push_back(std::move(w.report_path));
-            report_places.push_back(std::move(w.report));
+            staged_paths.push_back(reports / fs::path(w.report_stem + std::string(kTextExtension)));
+            staged_places.push_back(std::move(w.report));
+            staged_paths.push_back(reports / fs::path(w.report_stem + std::string(kPageExtension)));
+            staged_places.push_back(std::move(w.page));
+            results.push_back({.station = w.summary.call,
+                               .band = w.summary.band,
+                               .category = options.rules.category_of(
+                                   index.files[check.logs().logs[group + k].file].section),
+                               .report = std::string(kCheckReportsFolder) + "/" + w.report_stem +
+                                         std::string(kPageExtension),
+                               .score = w.summary.score});
             if (on_log) {
                 on_log(w.summary);
             }
@@ -121,6 +145,13 @@ CheckFolderOutcome check_folder(const CheckFolderOptions& options, const Progres
         return outcome;
     }
     const auto table_place = table.stage();
+    const std::vector<ResultGroup> ranked = rank_results(results);
+    for (const auto& [name, text] :
+         {std::pair(kResultsTableName, results_csv(ranked)),
+          std::pair(kResultsPageName, results_html(ranked, options.rules.name))}) {
+        staged_paths.push_back(out / fs::path(name));
+        staged_places.push_back(staged.stage(staged_paths.back(), text));
+    }
     outcome.times.judging = seconds_since(start);
     start = Clock::now();
     const std::vector<std::optional<std::string>> committed = staged.commit();
@@ -136,8 +167,8 @@ CheckFolderOutcome check_folder(const CheckFolderOptions& options, const Progres
         }
     };
     place_outcome(table_path, table_place);
-    for (std::size_t i = 0; i < report_paths.size(); ++i) {
-        place_outcome(report_paths[i], report_places[i]);
+    for (std::size_t i = 0; i < staged_paths.size(); ++i) {
+        place_outcome(staged_paths[i], staged_places[i]);
     }
     outcome.times.flushing = seconds_since(start);
     report(100);

@@ -12,6 +12,7 @@
 #include "files/file_io.h"
 #include "files/folder_reader.h"
 #include "results/check_words.h"
+#include "results/log_score.h"
 
 // A contest's folder checked, from its logs to the committee's outputs.
 
@@ -30,6 +31,7 @@ struct CheckedLogSummary {
     std::size_t qsos = 0;
     std::size_t credited = 0;
     VerdictCounts counts{};
+    LogScore score;
 };
 
 // Where the time of a check went, in seconds on the clock.
@@ -56,9 +58,13 @@ struct CheckFolderOutcome {
 // The outputs' names in the output folder.
 inline constexpr std::string_view kCheckTableName = "check.csv";
 inline constexpr std::string_view kCheckReportsFolder = "reports";
+inline constexpr std::string_view kResultsTableName = "results.csv";
+inline constexpr std::string_view kResultsPageName = "results.html";
 
 // Reads the logs folder once, with every core, checks every QSO of every log by the rules, and
-// writes into the output folder check.csv and one check report per log (reports/CALL_BAND.txt).
+// writes into the output folder check.csv, one check report per log as text and as a page
+// (reports/CALL_BAND.txt and .html), and the results ranked by band and category, results.csv and
+// results.html.
 // Each file written holds either all of its new text or what it held before. Calls on_log for
 // each log, by file name, as its rows are written. Progress runs from 0 to 100 over the whole
 // check. Once `stop` is requested nothing more is read and nothing is written.

@@ -224,9 +224,9 @@ void CheckWords::append_rows(std::string& csv, std::size_t l, const LogVerdicts&
     }
 }
 
-std::string CheckWords::report_name(std::size_t l) const {
+std::string CheckWords::report_stem(std::size_t l) const {
     const CheckedLog& log = check_.logs().logs[l];
-    return file_name_stem(log.station) + "_" + band_file_label(log.band) + ".txt";
+    return file_name_stem(log.station) + "_" + band_file_label(log.band);
 }
 
 std::string CheckWords::problem_text(const LogProblem& problem) const {

@@ -43,8 +43,9 @@ public:
     // then every QSO that is not confirmed with its evidence.
     [[nodiscard]] std::string report(std::size_t log, const LogVerdicts& verdicts) const;
 
-    // The report's file name: CALL_BAND.txt, the call and band made safe as a file name.
-    [[nodiscard]] std::string report_name(std::size_t log) const;
+    // The report's file name without its extension: CALL_BAND, the call and band made safe as a
+    // file name.
+    [[nodiscard]] std::string report_stem(std::size_t log) const;
 
     // Each file's name, UTF-8, by ContestIndex::files.
     [[nodiscard]] const std::vector<std::string>& file_names() const { return file_names_; }
