@@ -362,11 +362,17 @@ CheckFailure check_contest_check(const fs::path& workspace) {
         return "check.csv is not one row of 11 fields for each of the " + std::to_string(qsos) +
                " QSOs";
     }
+    if (!csv_rows_have(read_bytes(checked / "results.csv"), 12, rows) ||
+        rows != outcome.logs.size() + 1) {
+        return "results.csv is not one row of 12 fields for each of the " +
+               std::to_string(outcome.logs.size()) + " logs";
+    }
+    // check.csv, results.csv and results.html, and each log's report as text and as a page.
     std::size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(checked, error)) {
         files += entry.is_regular_file() ? 1 : 0;
     }
-    if (files != outcome.written.size() || outcome.written.size() != outcome.logs.size() + 1) {
+    if (files != outcome.written.size() || outcome.written.size() != 2 * outcome.logs.size() + 3) {
         return "the check wrote " + std::to_string(outcome.written.size()) + " files for " +
                std::to_string(outcome.logs.size()) + " logs, and left " + std::to_string(files);
     }

@@ -313,8 +313,11 @@ TEST(TavrinLogCli, ChecksEveryLogAndNamesWhatCannotCount) {
         "DL1XYZ,144,dl1xyz.edi,5,260502,1410,ON9ZZ,no_log,yes,100,no log; logged by 1 "
         "station\r\n"))
         << table;
+    EXPECT_EQ(names_in(temp.path() / "checked"),
+              (std::vector<std::string>{"check.csv", "reports", "results.csv", "results.html"}));
     EXPECT_EQ(names_in(temp.path() / "checked" / "reports"),
-              (std::vector<std::string>{"DL1XYZ_144.txt", "PA1ABC_144.txt"}));
+              (std::vector<std::string>{"DL1XYZ_144.html", "DL1XYZ_144.txt", "PA1ABC_144.html",
+                                        "PA1ABC_144.txt"}));
     EXPECT_TRUE(read_file(temp.path() / "checked" / "reports" / "PA1ABC_144.txt")
                     .starts_with("Check report of PA1ABC, 144 MHz\r\nCupa\r\n"));
 

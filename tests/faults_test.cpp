@@ -116,7 +116,8 @@ TEST_F(Faults, NamesEachEntryThatIsNoReadableFileAndReadsTheRest) {
     EXPECT_EQ(got, want);
     ASSERT_EQ(check.logs.size(), 1U);
     EXPECT_EQ(check.logs[0].qsos, 1U);
-    EXPECT_EQ(check.written.size(), 2U);  // check.csv and the good log's report
+    // check.csv, results.csv, results.html and the good log's report as text and as a page.
+    EXPECT_EQ(check.written.size(), 5U);
 #endif
 }
 
