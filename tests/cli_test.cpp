@@ -38,6 +38,7 @@ TEST(ParseCommandLine, ReadsFoldersAndCallsInAnyOrder) {
         std::vector<std::string_view> args;
         fs::path logs, out;
         std::vector<std::string> calls;
+        bool complete = false;
     };
     const Case cases[] = {
         {.args = {"pa1abc"}, .logs = "Logs", .out = "", .calls = {"pa1abc"}},
@@ -47,6 +48,7 @@ TEST(ParseCommandLine, ReadsFoldersAndCallsInAnyOrder) {
          .calls = {"a", "b"}},
         {.args = {"--logs=L", "--out=O", "a"}, .logs = "L", .out = "O", .calls = {"a"}},
         {.args = {"--", "-x1", "--out"}, .logs = "Logs", .out = "", .calls = {"-x1", "--out"}},
+        {.args = {"a", "--complete"}, .logs = "Logs", .out = "", .calls = {"a"}, .complete = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -56,8 +58,12 @@ TEST(ParseCommandLine, ReadsFoldersAndCallsInAnyOrder) {
         EXPECT_EQ(command.options.logs_folder, c.logs);
         EXPECT_EQ(command.options.output_folder, c.out);
         EXPECT_EQ(command.calls, c.calls);
+        EXPECT_EQ(command.options.complete, c.complete);
     }
     EXPECT_TRUE(parse_command_line({"a", "--help", "--bogus"}).show_help);
+    const CommandLine all_complete = parse_command_line({"--all", "--complete"});
+    EXPECT_EQ(all_complete.error, "");
+    EXPECT_TRUE(all_complete.options.complete);
     const CommandLine all = parse_command_line(
         {"--all", "--min-logs=3", "--report", "r.csv", "--summary=s.csv", "--timings"});
     EXPECT_EQ(all.error, "");
@@ -88,6 +94,8 @@ TEST(ParseCommandLine, SaysWhatIsWrong) {
         {.args = {"--rules", "r.toml", "a"}, .error = "--rules goes with --check"},
         {.args = {"--check", "--report", "r.csv"},
          .error = "--report and --summary go with a rebuild: --check writes check.csv"},
+        {.args = {"--check", "--complete"},
+         .error = "--complete goes with a rebuild: --check writes no log"},
         {.args = {"--all", "--min-logs=0"},
          .error = "--min-logs needs a number of logs, 1 or more"},
         {.args = {"--all", "--min-logs", "x"},
@@ -253,6 +261,36 @@ TEST(TavrinLogCli, RebuildsEveryStationWithoutALogAndWritesTheCommitteesTables) 
     EXPECT_EQ(timed.out, result.out);
     EXPECT_TRUE(timed.err.starts_with("timings: census ")) << timed.err;
     EXPECT_NE(timed.err.find(", scan "), std::string::npos) << timed.err;
+}
+
+TEST(TavrinLogCli, CompletesTheLogsOfNamedCallsAndOfAll) {
+    TempFolder temp;
+    temp.write("Logs/ok1aa.edi",
+               "TName=Cupa Tavrin\r\nPCall=OK1AA\r\nPWWLo=JN79AA\r\nPBand=144 MHz\r\n"
+               "20260502;1400;OK9ZZ;1;59;001;59;001;;JN79AA;1;;N;;\r\n");
+    temp.write("Logs/ok2bb.edi",
+               "TName=Cupa Tavrin\r\nPCall=OK2BB\r\nPWWLo=JN79AB\r\nPBand=144 MHz\r\n"
+               "20260502;1415;OK9ZZ;1;59;001;59;002;;JN79AA;5;;N;;\r\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {.args = {"--out", "named", "--complete", "OK9ZZ"}, .out = "named"},
+        {.args = {"--all", "--complete", "--out", "all"}, .out = "all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        const ProgramResult result = run_cli(temp.path(), c.args);
+        EXPECT_EQ(result.status, 0);
+        const std::string log = read_file(temp.path() / c.out / "OK9ZZ.txt");
+        EXPECT_NE(log.find("\r\nTName=CUPA TAVRIN\r\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("\r\nCQSOs=2;1\r\nCQSOP=6\r\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("\r\n[Remarks]\r\nRebuilt by Tavrin Log from 2 stations' logs; not "
+                           "the station's own log.\r\n[QSORecords;2]\r\n"),
+                  std::string::npos)
+            << log;
+    }
 }
 
 TEST(TavrinLogCli, WarnsOfACallThatHandedInItsOwnLogAndNamesFilesThatAreNoLog) {

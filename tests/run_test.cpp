@@ -42,6 +42,14 @@ protected:
                            {.logs_folder = temp_.path() / "Logs", .output_folder = temp_.path()});
     }
 
+    // A run whose logs are made ready to hand in.
+    RunOutcome run_complete(std::string_view entered) {
+        return run_rebuild(entered, {},
+                           {.logs_folder = temp_.path() / "Logs",
+                            .output_folder = temp_.path(),
+                            .complete = true});
+    }
+
     TempFolder temp_;
 };
 
@@ -378,5 +386,93 @@ TEST_F(RunRebuild, AuditsEachBandsLogWithTheNearMissesOfItsBand) {
         EXPECT_EQ(busted, vhf ? std::vector<std::string>{"PA1ABD G4CCC c.edi:3"}
                               : std::vector<std::string>{});
         EXPECT_EQ(log.audit.summary.missing_serials, vhf ? 1U : 0U);
+    }
+}
+
+TEST_F(RunRebuild, CompletesALogWithItsNameDatesPointsNewSquaresAndClaim) {
+    // PA1ABC sent 001 to G4CCC, whose own locator is none, 002 to DL2QQ/P just before midnight
+    // and 003 to DL1XYZ after it, both in big square JO31. DL1XYZ logged PA1ABC's locator
+    // wrongly, and so its points; its "N" is its own new square, not PA1ABC's.
+    temp_.write("Logs/a.edi",
+                "[REG1TEST;1]\r\nTName=Cupa Tavrin\r\nPCall=DL1XYZ\r\nPWWLo=JO31AB\r\n"
+                "PBand=144 MHz\r\n[QSORecords;1]\r\n"
+                "20260503;0010;PA1ABC;1;59;007;59;003;;JO22KC;142;;N;;\r\n");
+    temp_.write("Logs/b.edi",
+                "[REG1TEST;1]\r\nTName= cupa tavrin \r\nPCall=DL2QQ/P\r\nPWWLo=JO31MM\r\n"
+                "PBand=144 MHz\r\n[QSORecords;1]\r\n"
+                "20260502;2350;PA1ABC;1;59;012;59;002;;JO22KD;165;;;;\r\n");
+    temp_.write("Logs/c.edi",
+                "[REG1TEST;1]\r\nTName=Other Contest\r\nPCall=G4CCC\r\nPWWLo=IO9\r\n"
+                "PBand=144 MHz\r\n[QSORecords;1]\r\n"
+                "20260502;1405;PA1ABC;1;59;001;59;001;;JO22KD;1;;N;;\r\n");
+    const RunOutcome outcome = run_complete("PA1ABC");
+    EXPECT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome.written, (std::vector<fs::path>{temp_.path() / "PA1ABC.txt"}));
+    EXPECT_EQ(read_file(temp_.path() / "PA1ABC.txt"),
+              "[REG1TEST;1]\r\n"
+              "TName=CUPA TAVRIN\r\n"
+              "TDate=20260502;20260503\r\n"
+              "PCall=PA1ABC\r\n"
+              "PWWLo=JO22KD\r\n"
+              "PExch=\r\nPAdr1=\r\nPAdr2=\r\nPSect=\r\n"
+              "PBand=144 MHZ\r\n"
+              "PClub=\r\nRName=\r\nRCall=\r\nRAdr1=\r\nRAdr2=\r\nRPoCo=\r\nRCity=\r\nRCoun=\r\n"
+              "RPhon=\r\nRHBBS=\r\nMOpe1=\r\nMOpe2=\r\nSTXEq=\r\nSPowe=\r\nSRXEq=\r\nSAnte=\r\n"
+              "SAntH=\r\n"
+              "CQSOs=3;1\r\n"
+              "CQSOP=310\r\n"
+              "CWWLs=1;0;1\r\n"
+              "CWWLB=\r\nCExcs=\r\nCExcB=\r\nCDXCs=\r\nCDXCB=\r\n"
+              "CToSc=310\r\n"
+              "CODXC=DL2QQ/P;JO31MM;164\r\n"
+              " \r\n"
+              "[Remarks]\r\n"
+              "Rebuilt by Tavrin Log from 3 stations' logs; not the station's own log.\r\n"
+              "[QSORecords;3]\r\n"
+              "260502;1405;G4CCC;1;59;001;59;001;;IO9;;;;;\r\n"
+              "260502;2350;DL2QQ/P;1;59;002;59;012;;JO31MM;165;;N;;\r\n"
+              "260503;0010;DL1XYZ;1;59;003;59;007;;JO31AB;145;;;;\r\n");
+}
+
+TEST_F(RunRebuild, CompletesEachBandsLogFromItsOwnQsos) {
+    temp_.write("Logs/a.edi",
+                "TName=Cupa Tavrin\r\nPCall=DL1XYZ\r\nPWWLo=JO31AB\r\nPBand=144 MHz\r\n"
+                "20260502;1405;PA1ABC;1;59;004;59;001;;JO22KD;145;;N;;\r\n"
+                "PBand=432 MHz\r\n"
+                "20260502;1805;PA1ABC;1;59;002;59;001;;JO22KD;145;;N;;\r\n");
+    temp_.write("Logs/b.edi",
+                "TName=Cupa Tavrin\r\nPCall=ON4BBB\r\nPWWLo=JO20SU\r\nPBand=432 MHz\r\n"
+                "20260503;0905;PA1ABC;1;59;009;59;002;;JO22KD;151;;N;;\r\n");
+    const RunOutcome outcome = run_complete("PA1ABC");
+    EXPECT_TRUE(outcome.ok());
+    struct Case {
+        std::string_view file;
+        std::vector<std::string> lines;  // the header lines a complete log fills, then the records
+    };
+    const Case cases[] = {
+        {.file = "PA1ABC_144.txt",
+         .lines = {"TName=CUPA TAVRIN", "TDate=20260502;20260502", "CQSOs=1;1", "CQSOP=145",
+                   "CWWLs=1;0;1", "CToSc=145", "CODXC=DL1XYZ;JO31AB;144",
+                   "Rebuilt by Tavrin Log from 1 station's log; not the station's own log.",
+                   "260502;1405;DL1XYZ;1;59;001;59;004;;JO31AB;145;;N;;"}},
+        {.file = "PA1ABC_432.txt",
+         .lines = {"TName=CUPA TAVRIN", "TDate=20260502;20260503", "CQSOs=2;1", "CQSOP=296",
+                   "CWWLs=2;0;1", "CToSc=296", "CODXC=ON4BBB;JO20SU;150",
+                   "Rebuilt by Tavrin Log from 2 stations' logs; not the station's own log.",
+                   "260502;1805;DL1XYZ;1;59;001;59;002;;JO31AB;145;;N;;",
+                   "260503;0905;ON4BBB;1;59;002;59;009;;JO20SU;151;;N;;"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string log = read_file(temp_.path() / c.file);
+        std::vector<std::string> lines;
+        for (const std::string_view key :
+             {"TName=", "TDate=", "CQSOs=", "CQSOP=", "CWWLs=", "CToSc=", "CODXC=", "Rebuilt "}) {
+            lines.push_back(line_of(log, key));
+        }
+        for (std::string& record : record_lines_of(log)) {
+            lines.push_back(std::move(record));
+        }
+        EXPECT_EQ(lines, c.lines);
     }
 }

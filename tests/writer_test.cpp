@@ -92,3 +92,36 @@ TEST(FormatRebuiltLog, KeepsEachHeaderValueOnItsOwnLine) {
     EXPECT_EQ(lines[3], "PCall=PA1ABC");
     EXPECT_EQ(lines[4], "PWWLo=JO22KD");
 }
+
+TEST(FormatRebuiltLog, CompletesInSerialOrderAndWithoutPointsWhenItsOwnLocatorIsNone) {
+    // The others logged only a big square for the station, and no record holds a date. Its QSOs
+    // with JO31 were found in the other order than it made them.
+    const auto qso = [](std::string_view sent_number, std::string_view call,
+                        std::string_view locator) {
+        QsoFields fields{};
+        fields[qso_field::kCall] = call;
+        fields[qso_field::kSentNumber] = sent_number;
+        fields[qso_field::kLocator] = locator;
+        fields[qso_field::kPoints] = "145";
+        return QsoRecord(fields);
+    };
+    ScanResult scan;
+    scan.records = {qso("2", "DL1XYZ", "JO31AB"), qso("1", "DL2QQ/P", "JO31MM")};
+    scan.logged_calls = {"PA1ABC", "PA1ABC"};
+    scan.logged_locators = {"JO22", "JO22"};
+    scan.header.tdate = "20260502;20260503";
+    const std::vector<std::string> lines =
+        lines_of(format_rebuilt_log(scan, {.complete = true, .contest_name = "CUPA TAVRIN"}));
+    ASSERT_EQ(lines.size(), 43U);
+    EXPECT_EQ(lines[1], "TName=CUPA TAVRIN");
+    EXPECT_EQ(lines[2], "TDate=20260502;20260503");  // the logs' own
+    EXPECT_EQ(lines[4], "PWWLo=JO22");
+    EXPECT_EQ(lines[27], "CQSOs=2;1");
+    EXPECT_EQ(lines[28], "CQSOP=0");
+    EXPECT_EQ(lines[29], "CWWLs=1;0;1");
+    EXPECT_EQ(lines[35], "CToSc=0");
+    EXPECT_EQ(lines[36], "CODXC=");
+    EXPECT_EQ(lines[39], "Rebuilt by Tavrin Log from 2 stations' logs; not the station's own log.");
+    EXPECT_EQ(lines[41], ";;DL2QQ/P;;;1;;;;JO31MM;;;N;;");
+    EXPECT_EQ(lines[42], ";;DL1XYZ;;;2;;;;JO31AB;;;;;");
+}

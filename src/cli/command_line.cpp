@@ -16,6 +16,7 @@ constexpr std::string_view kAllOption = "--all";
 constexpr std::string_view kCheckOption = "--check";
 constexpr std::string_view kRulesOption = "--rules";
 constexpr std::string_view kTimingsOption = "--timings";
+constexpr std::string_view kCompleteOption = "--complete";
 
 // The place an option's value goes, or nothing for an option that is not one of these.
 std::filesystem::path* path_option(std::string_view name, CommandLine& command) {
@@ -79,6 +80,10 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
             command.timings = true;
             continue;
         }
+        if (arg == kCompleteOption) {
+            command.options.complete = true;
+            continue;
+        }
         const std::string_view name = arg.substr(0, arg.find('='));
         std::filesystem::path* path = path_option(name, command);
         if (path == nullptr && name != kMinLogsOption) {
@@ -124,6 +129,9 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
     }
     if (command.check && (!command.report.empty() || !command.summary.empty())) {
         return fail("--report and --summary go with a rebuild: --check writes check.csv");
+    }
+    if (command.check && command.options.complete) {
+        return fail("--complete goes with a rebuild: --check writes no log");
     }
     if (!command.all && !command.check && command.calls.empty()) {
         return fail("no call sign given");

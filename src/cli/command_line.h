@@ -10,7 +10,8 @@
 
 // What tavrin-log-cli was asked to do.
 struct CommandLine {
-    RunOptions options;              // --logs and --out; "Logs" and the working directory if absent
+    RunOptions options;              // --logs, --out and --complete; "Logs" and the working
+                                     // directory if absent
     std::vector<std::string> calls;  // as typed, in order
     bool all = false;                // --all: every station that handed in no log
     bool check = false;              // --check: every QSO of every log handed in
@@ -28,8 +29,8 @@ struct CommandLine {
 };
 
 // Reads the arguments that follow the program's name: [--logs DIR] [--out DIR] [--report FILE]
-// [--summary FILE] [--timings] CALL..., or --all [--min-logs N] with the same options and no call,
-// or --check [--rules FILE] [--min-logs N] [--logs DIR] [--out DIR] [--timings].
+// [--summary FILE] [--timings] [--complete] CALL..., or --all [--min-logs N] with the same options
+// and no call, or --check [--rules FILE] [--min-logs N] [--logs DIR] [--out DIR] [--timings].
 // Each option also as --logs=DIR; "--" ends the options; --help and --version stop the reading. A
 // call that names no call sign (blank or only "/P") is an error, as is a missing call.
 [[nodiscard]] CommandLine parse_command_line(const std::vector<std::string_view>& arguments);

@@ -26,9 +26,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: tavrin-log-cli [--logs DIR] [--out DIR] [--report FILE] [--summary FILE] [--timings]\n"
-    "                      CALL...\n"
+    "                      [--complete] CALL...\n"
     "       tavrin-log-cli --all [--min-logs N] [--logs DIR] [--out DIR] [--report FILE]\n"
-    "                      [--summary FILE] [--timings]\n"
+    "                      [--summary FILE] [--timings] [--complete]\n"
     "       tavrin-log-cli --check [--rules FILE] [--min-logs N] [--logs DIR] [--out DIR]\n"
     "                      [--timings]\n"
     "\n"
@@ -52,6 +52,9 @@ constexpr std::string_view kUsage =
     "  --out DIR      the folder the rebuilt logs are written into; made if missing\n"
     "  --report FILE  write every finding of every rebuilt log to FILE, as CSV\n"
     "  --summary FILE write one CSV row per rebuilt log to FILE\n"
+    "  --complete     make each rebuilt log ready to hand in: the contest's name and dates,\n"
+    "                 each QSO's points by distance, its new big squares, the claimed score,\n"
+    "                 and a remark that it was rebuilt\n"
     "  --timings      say on standard error where the time went\n"
     "  --help         show this text\n"
     "  --version      show the version\n"

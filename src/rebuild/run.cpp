@@ -148,6 +148,7 @@ std::vector<BandLog> split_by_band(ScanResult scan) {
 struct FolderFacts {
     std::vector<std::string> file_names;          // by entry, as RecordOrigin::file counts
     std::vector<std::uint32_t> files_by_station;  // the entries with a station, by station
+    std::string contest_name;  // the "TName=" most logs give, the first met among equals
 };
 
 // The station of a file, by its entry.
@@ -157,7 +158,11 @@ auto station_of(const FolderScan& scan) {
 
 FolderFacts facts_of(const FolderScan& scan) {
     FolderFacts facts;
+    std::vector<std::string> contest_names;
     for (const SourceFile& file : scan.files) {
+        if (file.is_log && !file.contest_name.empty()) {
+            contest_names.push_back(file.contest_name);
+        }
         // UTF-8 on every platform, where a narrow path would take the Windows code page.
         const std::u8string name = file.path.filename().u8string();
         facts.file_names.emplace_back(name.begin(), name.end());
@@ -170,6 +175,7 @@ FolderFacts facts_of(const FolderScan& scan) {
     std::stable_sort(
         facts.files_by_station.begin(), facts.files_by_station.end(),
         [&station](std::uint32_t a, std::uint32_t b) { return station(a) < station(b); });
+    facts.contest_name = most_frequent(contest_names);
     return facts;
 }
 
@@ -216,8 +222,10 @@ RunOutcome stage_rebuilt_logs(const MissingCall& call, ScanResult found, const F
         const std::string name =
             stem + (log.label.empty() ? "" : "_" + log.label) + std::string(kLogExtension);
         const std::filesystem::path target = options.output_folder / name;
+        const RebuiltLogOptions layout{.complete = options.complete,
+                                       .contest_name = facts.contest_name};
         pending.push_back(
-            {.path = target, .staged = staged.stage(target, format_rebuilt_log(log.scan))});
+            {.path = target, .staged = staged.stage(target, format_rebuilt_log(log.scan, layout))});
         const Clock::time_point audit_start = Clock::now();
         outcome.logs.push_back(
             {.path = target, .band = log.band, .audit = audit_band_log(log.scan, scan, facts)});

@@ -13,10 +13,12 @@
 #include "scan/scan.h"
 
 // Where a run reads the source logs and writes the rebuilt log; the defaults are the working
-// directory's "Logs" folder and the working directory itself.
+// directory's "Logs" folder and the working directory itself. `complete` makes each rebuilt log
+// ready to hand in (RebuiltLogOptions), named after the contest most of the folder's logs name.
 struct RunOptions {
     std::filesystem::path logs_folder = "Logs";
     std::filesystem::path output_folder;
+    bool complete = false;
 };
 
 // One rebuilt log of a call, written or not, and what the audit found in it.

@@ -4,28 +4,47 @@
 #include <array>
 #include <cstdint>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
+#include "logformat/call_sign.h"
 #include "logformat/serial_order.h"
 #include "logformat/text.h"
+#include "score/locator.h"
+#include "score/points.h"
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-enum class HeaderValue { none, tdate, pcall, pwwlo, pband };
+enum class HeaderValue {
+    none,
+    tname,
+    tdate,
+    pcall,
+    pwwlo,
+    pband,
+    cqsos,
+    cqsop,
+    cwwls,
+    ctosc,
+    codxc
+};
 
 struct HeaderLine {
     std::string_view key;
     HeaderValue value = HeaderValue::none;
 };
 
-// Lines 1 to 37 of the header, each a key and, for four of them, the value written after it.
+// Lines 1 to 37 of the header, each a key and the value written after it, if any: four of them
+// in every rebuilt log, the rest only in a complete one.
 constexpr std::array<HeaderLine, 37> kHeaderLines = {{
     {"[REG1TEST;1]"},
-    {"TName="},
+    {"TName=", HeaderValue::tname},
     {"TDate=", HeaderValue::tdate},
     {"PCall=", HeaderValue::pcall},
     {"PWWLo=", HeaderValue::pwwlo},
@@ -51,21 +70,35 @@ constexpr std::array<HeaderLine, 37> kHeaderLines = {{
     {"SRXEq="},
     {"SAnte="},
     {"SAntH="},
-    {"CQSOs="},
-    {"CQSOP="},
-    {"CWWLs="},
+    {"CQSOs=", HeaderValue::cqsos},
+    {"CQSOP=", HeaderValue::cqsop},
+    {"CWWLs=", HeaderValue::cwwls},
     {"CWWLB="},
     {"CExcs="},
     {"CExcB="},
     {"CDXCs="},
     {"CDXCB="},
-    {"CToSc="},
-    {"CODXC="},
+    {"CToSc=", HeaderValue::ctosc},
+    {"CODXC=", HeaderValue::codxc},
 }};
 constexpr std::string_view kBlankLine = " ";
 constexpr std::string_view kRemarksLine = "[Remarks]";
 constexpr std::string_view kRecordsLineStart = "[QSORecords;";
 constexpr std::string_view kRecordsLineEnd = "]";
+constexpr std::string_view kRebuiltRemarkStart = "Rebuilt by Tavrin Log from ";
+constexpr std::string_view kOneStationsLog = " station's log";
+constexpr std::string_view kStationsLogs = " stations' logs";
+constexpr std::string_view kRebuiltRemarkEnd = "; not the station's own log.";
+constexpr std::string_view kNewSquareMark = "N";
+// A record's date is YYMMDD, "TDate=" gives YYYYMMDD: the years are this century's.
+constexpr std::string_view kCentury = "20";
+constexpr std::string_view kValueSeparator = ";";
+// "CQSOs=" and "CWWLs=" end in the multipliers of a contest scored by distance: QSOs count once,
+// squares bring no bonus points and multiply by 1.
+constexpr std::string_view kQsoMultiplier = ";1";
+constexpr std::string_view kSquareBonusAndMultiplier = ";0;1";
+constexpr std::size_t kDateChars = 6;
+constexpr std::size_t kBigSquareChars = 4;
 
 // A header value stays on its line: a source field that ended in an unclosed quote brought the
 // line end along, and written unquoted it would break the header in two.
@@ -104,6 +137,86 @@ SentNumberKey sent_number_key(std::string_view sent) {
     }
     sent.remove_prefix(std::min(sent.find_first_not_of('0'), sent.size()));
     return {.number = true, .text = sent};
+}
+
+// What a log made ready to hand in claims, worked out from its records.
+struct Claim {
+    std::string tdate;                // "" when no record holds a date
+    std::vector<std::string> points;  // by record place; "" where either locator is none
+    std::vector<bool> new_square;     // by record place
+    std::uint64_t total = 0;          // the points summed
+    std::size_t squares = 0;          // the distinct big squares worked
+    std::string best_dx;              // CALL;LOCATOR;KM, "" when no QSO has a distance
+    std::size_t stations = 0;         // the distinct stations whose records it holds
+};
+
+// The claim of `records`, taken in `order` (their serial order), from the log's own locator.
+Claim claim_of(const std::vector<QsoRecord>& records, std::span<const std::size_t> order,
+               std::string_view own_locator) {
+    namespace f = qso_field;
+    Claim claim;
+    claim.points.resize(records.size());
+    claim.new_square.resize(records.size());
+    std::string_view first_day;
+    std::string_view last_day;
+    std::unordered_set<std::string_view> squares;
+    std::unordered_set<std::string_view> stations;
+    std::optional<double> best_km;
+    for (const std::size_t i : order) {
+        const QsoRecord& record = records[i];
+        const std::string_view date = record.field(f::kDate);
+        if (date.size() == kDateChars && is_all_digits(date)) {
+            first_day = first_day.empty() ? date : std::min(first_day, date);
+            last_day = std::max(last_day, date);
+        }
+        if (const std::string_view station = plain_call(record.field(f::kCall)); !station.empty()) {
+            stations.insert(station);
+        }
+        const std::string_view locator = record.field(f::kLocator);
+        if (!locator_centre(locator)) {
+            continue;
+        }
+        claim.new_square[i] = squares.insert(locator.substr(0, kBigSquareChars)).second;
+        const std::optional<std::uint32_t> points =
+            qso_points(PointsRule::distance, own_locator, locator);
+        if (!points) {
+            continue;
+        }
+        claim.points[i] = std::to_string(*points);
+        claim.total += *points;
+        // Points mean both are locators, so the distance is there. The first of equally far QSOs
+        // in serial order is the best DX.
+        const double km = *locator_distance_km(own_locator, locator);
+        if (!best_km || km > *best_km) {
+            best_km = km;
+            claim.best_dx = std::string(record.field(f::kCall))
+                                .append(kValueSeparator)
+                                .append(locator)
+                                .append(kValueSeparator)
+                                .append(std::to_string(static_cast<std::uint64_t>(km)));
+        }
+    }
+    if (!first_day.empty()) {
+        claim.tdate = std::string(kCentury)
+                          .append(first_day)
+                          .append(kValueSeparator)
+                          .append(kCentury)
+                          .append(last_day);
+    }
+    claim.squares = squares.size();
+    claim.stations = stations.size();
+    return claim;
+}
+
+// The record as a complete log writes it: its points and new-square mark those of the claim.
+QsoRecord claimed_record(const QsoRecord& record, const Claim& claim, std::size_t place) {
+    QsoFields fields{};
+    for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
+        fields[i] = record.field(i);
+    }
+    fields[qso_field::kPoints] = claim.points[place];
+    fields[qso_field::kNewLocator] = claim.new_square[place] ? kNewSquareMark : "";
+    return QsoRecord(fields);
 }
 
 }  // namespace
@@ -170,21 +283,44 @@ void sort_by_sent_number(std::vector<QsoRecord>& records) {
     records = std::move(sorted);
 }
 
-std::string format_rebuilt_log(const ScanResult& scan) {
+std::string format_rebuilt_log(const ScanResult& scan, const RebuiltLogOptions& options) {
     const std::vector<QsoRecord>& records = scan.records;
+    const std::vector<std::size_t> order = sent_number_order(records);
+    const std::string own_locator = without_line_ends(most_frequent(scan.logged_locators));
+    std::optional<Claim> claim;
+    if (options.complete) {
+        claim = claim_of(records, order, own_locator);
+    }
 
-    const auto value_of = [&scan](HeaderValue value) -> std::string {
+    // The values that only a complete log writes are empty in any other.
+    const auto value_of = [&](HeaderValue value) -> std::string {
         switch (value) {
+            case HeaderValue::none:
+                break;
+            case HeaderValue::tname:
+                return claim ? std::string(options.contest_name) : std::string();
             case HeaderValue::tdate:
+                if (claim && !claim->tdate.empty()) {
+                    return claim->tdate;
+                }
                 return scan.header.tdate.value_or(std::string());
             case HeaderValue::pcall:
                 return most_frequent(scan.logged_calls);
             case HeaderValue::pwwlo:
-                return most_frequent(scan.logged_locators);
+                return own_locator;
             case HeaderValue::pband:
                 return scan.header.pband.value_or(std::string());
-            case HeaderValue::none:
-                break;
+            case HeaderValue::cqsos:
+                return claim ? std::to_string(records.size()).append(kQsoMultiplier)
+                             : std::string();
+            case HeaderValue::cqsop:
+            case HeaderValue::ctosc:
+                return claim ? std::to_string(claim->total) : std::string();
+            case HeaderValue::cwwls:
+                return claim ? std::to_string(claim->squares).append(kSquareBonusAndMultiplier)
+                             : std::string();
+            case HeaderValue::codxc:
+                return claim ? claim->best_dx : std::string();
         }
         return {};
     };
@@ -195,6 +331,13 @@ std::string format_rebuilt_log(const ScanResult& scan) {
     }
     text.append(kBlankLine).append(kLineEnd);
     text.append(kRemarksLine).append(kLineEnd);
+    if (claim) {
+        text.append(kRebuiltRemarkStart)
+            .append(std::to_string(claim->stations))
+            .append(claim->stations == 1 ? kOneStationsLog : kStationsLogs)
+            .append(kRebuiltRemarkEnd)
+            .append(kLineEnd);
+    }
     text.append(kRecordsLineStart)
         .append(std::to_string(records.size()))
         .append(kRecordsLineEnd)
@@ -202,8 +345,12 @@ std::string format_rebuilt_log(const ScanResult& scan) {
     // A record line is some 60 bytes: one allocation for them all, as a rule.
     constexpr std::size_t kRecordBytes = 80;
     text.reserve(text.size() + records.size() * kRecordBytes);
-    for (const std::size_t i : sent_number_order(records)) {
-        append_record(text, records[i]);
+    for (const std::size_t i : order) {
+        if (claim) {
+            append_record(text, claimed_record(records[i], *claim, i));
+        } else {
+            append_record(text, records[i]);
+        }
         text.append(kLineEnd);
     }
     return text;

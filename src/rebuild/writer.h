@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scan/scan.h"
@@ -18,6 +19,19 @@
 // Puts records into sent_number_order.
 void sort_by_sent_number(std::vector<QsoRecord>& records);
 
-// The whole rebuilt log as REG1TEST text: the 40 header lines, then the records sorted by sent
-// number. Every line ends with CR LF.
-[[nodiscard]] std::string format_rebuilt_log(const ScanResult& scan);
+// How a rebuilt log is written. As found, its header holds only what the other logs tell of the
+// station, and its records what they logged. Made ready to hand in (`complete`), it names the
+// contest, gives the first and last day of its QSOs (the logs' own "TDate=" when no record holds
+// a date), gives each QSO its points by distance from the log's own locator (empty where either
+// is no 6-character locator), marks "N" the first QSO with each big square in its own serial
+// order, claims its QSOs, points, big squares, best DX and score, and says in its remarks that it
+// was rebuilt and from how many stations' logs.
+struct RebuiltLogOptions {
+    bool complete = false;
+    std::string_view contest_name;  // "TName=" of a complete log
+};
+
+// The whole rebuilt log as REG1TEST text: the 40 header lines (41 when complete, the remark
+// added), then the records sorted by sent number. Every line ends with CR LF.
+[[nodiscard]] std::string format_rebuilt_log(const ScanResult& scan,
+                                             const RebuiltLogOptions& options = {});

@@ -80,7 +80,7 @@ std::string station_named_first(std::string_view log_start) {
                                                    pcall = context.header.pcall;
                                                }
                                            });
-    return record_met ? describe_file(pcall, std::nullopt, true).station : std::string();
+    return record_met ? describe_file(pcall, {}, true).station : std::string();
 }
 
 #if defined(__SSE2__)

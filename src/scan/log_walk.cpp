@@ -9,11 +9,12 @@ constexpr std::string_view kTdateKey = "TDATE=";
 constexpr std::string_view kPcallKey = "PCALL=";
 constexpr std::string_view kPbandKey = "PBAND=";
 constexpr std::string_view kPwwloKey = "PWWLO=";
+constexpr std::string_view kTnameKey = "TNAME=";
 
 }  // namespace
 
 void remember_header_line(std::string_view upper_line, SourceHeader& header,
-                          std::optional<std::string>& file_band) {
+                          FileHeaderValues& file) {
     const auto store = [upper_line](std::string_view key, std::optional<std::string>& slot) {
         if (!upper_line.starts_with(key)) {
             return false;
@@ -27,20 +28,25 @@ void remember_header_line(std::string_view upper_line, SourceHeader& header,
         return;
     }
     if (store(kPbandKey, header.pband)) {
-        file_band = header.pband;
+        file.band = header.pband;
+        return;
+    }
+    if (upper_line.starts_with(kTnameKey)) {
+        file.contest_name = trim_blanks(upper_line.substr(kTnameKey.size()));
     }
 }
 
-SourceFile describe_file(const std::optional<std::string>& pcall,
-                         const std::optional<std::string>& band, bool has_record) {
-    SourceFile file;
+SourceFile describe_file(const std::optional<std::string>& pcall, const FileHeaderValues& file,
+                         bool has_record) {
+    SourceFile described;
     if (pcall) {
-        file.station = plain_call(trim_blanks(*pcall));
+        described.station = plain_call(trim_blanks(*pcall));
     }
-    if (band) {
-        file.band = band_key(*band);
+    if (file.band) {
+        described.band = band_key(*file.band);
     }
-    file.read = true;
-    file.is_log = pcall.has_value() || has_record;
-    return file;
+    described.contest_name = file.contest_name;
+    described.read = true;
+    described.is_log = pcall.has_value() || has_record;
+    return described;
 }

@@ -18,15 +18,21 @@ struct RecordContext {
     std::uint32_t line = 0;      // the record line's 1-based number
 };
 
-// Stores the value of an upper-cased header line in `header` when its key is one of the four a
-// scan keeps; "PBAND=" goes to `file_band` too.
-void remember_header_line(std::string_view upper_line, SourceHeader& header,
-                          std::optional<std::string>& file_band);
+// What a walk keeps of the header of the file it reads, beside the scan's own header values.
+struct FileHeaderValues {
+    std::optional<std::string> band;  // its last "PBAND=" value so far
+    std::string contest_name;         // its last "TNAME=" value so far, "" when none
+};
 
-// What a walk learnt of a file, from its last "PCALL=" and "PBAND=" values and whether it held a
-// record line.
+// Stores the value of an upper-cased header line in `header` when its key is one of the four a
+// scan keeps; "PBAND=" goes to `file.band` too, and "TNAME=" to `file.contest_name` alone.
+void remember_header_line(std::string_view upper_line, SourceHeader& header,
+                          FileHeaderValues& file);
+
+// What a walk learnt of a file, from its last "PCALL=", "PBAND=" and "TNAME=" values and whether
+// it held a record line.
 [[nodiscard]] SourceFile describe_file(const std::optional<std::string>& pcall,
-                                       const std::optional<std::string>& band, bool has_record);
+                                       const FileHeaderValues& file, bool has_record);
 
 // Walks one log's text: its header lines and the record lines `finder` picks, in the order they
 // stand, each upper-cased into `line` (kept from file to file, so that no line allocates).
@@ -48,7 +54,7 @@ SourceFile walk_log(std::string_view text, Finder& finder, SourceHeader& header,
                     OnRecord&& on_record, OnHeader&& on_header) {
     header.pcall.reset();
     header.pwwlo.reset();
-    std::optional<std::string> file_band;
+    FileHeaderValues file;
     bool record_seen = false;
     const auto upper = [&line](std::string_view raw) -> std::string_view {
         line.resize(raw.size());
@@ -63,7 +69,7 @@ SourceFile walk_log(std::string_view text, Finder& finder, SourceHeader& header,
         if (keyed < picked.start) {
             const std::size_t end = line_end_from(text, keyed);
             const std::string_view header_line = upper(text.substr(keyed, end - keyed));
-            remember_header_line(header_line, header, file_band);
+            remember_header_line(header_line, header, file);
             on_header(header_line);
             keyed = next_keyed_line(text, next_line_start(text, end));
             continue;
@@ -71,7 +77,7 @@ SourceFile walk_log(std::string_view text, Finder& finder, SourceHeader& header,
         record_seen = true;
         const RecordContext context{
             .header = header,
-            .band = file_band ? std::string_view(*file_band) : "",
+            .band = file.band ? std::string_view(*file.band) : "",
             .line = picked.number != 0 ? picked.number : lines.line_at(picked.start)};
         const std::string_view record = text.substr(picked.start, picked.end - picked.start);
         on_record(kCase == RecordCase::upper ? upper(record) : record, context);
@@ -81,7 +87,7 @@ SourceFile walk_log(std::string_view text, Finder& finder, SourceHeader& header,
     if (!record_seen && !header.pcall) {
         record_seen = EveryRecordLine(text).next_line(text, 0).start != std::string_view::npos;
     }
-    return describe_file(header.pcall, file_band, record_seen);
+    return describe_file(header.pcall, file, record_seen);
 }
 
 template <RecordCase kCase = RecordCase::upper, typename Finder, typename OnRecord>

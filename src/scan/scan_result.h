@@ -67,8 +67,9 @@ struct SourceFile {
     std::filesystem::path path;
     std::string station;  // its last "PCall=", upper-cased, without blanks and "/P"; "" if none
     std::string band;     // the band of its last "PBand=" (band_key); "" when none
-    bool read = false;    // false for an entry that could not be read
-    bool is_log = false;  // false for a file with neither a "PCall=" line nor a record line
+    std::string contest_name;  // its last "TName=", upper-cased, without blanks around; "" if none
+    bool read = false;         // false for an entry that could not be read
+    bool is_log = false;       // false for a file with neither a "PCall=" line nor a record line
 };
 
 // The files that were read but hold neither a "PCall=" line nor a record line: no contest log.
