@@ -44,17 +44,6 @@ struct BandLog {
     ScanResult scan;
 };
 
-// A band's place among the others: known bands by frequency, then the rest by their text, then
-// the records that name no band.
-std::tuple<int, unsigned long, std::string_view> band_order(std::string_view key) {
-    unsigned long mhz = 0;
-    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), mhz);
-    if (!key.empty() && error == std::errc() && end == key.data() + key.size()) {
-        return {0, mhz, key};
-    }
-    return {key.empty() ? 2 : 1, 0, key};
-}
-
 // The key and file label of each band value, worked out once per value rather than per record.
 class BandNames {
 public:
