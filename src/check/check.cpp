@@ -12,7 +12,7 @@
 
 #include "check/lookalikes.h"
 #include "check/qso_values.h"
-#include "files/side_by_side.h"
+#include "files/parallel_for.h"
 #include "logformat/call_sign.h"
 #include "logformat/text.h"
 #include "scan/huge_pages.h"
@@ -304,7 +304,7 @@ void ContestCheck::State::read_qsos() {
     // The records whose worked call the index did not number as a check reads it: few.
     std::vector<std::vector<std::pair<std::uint32_t, std::string>>> unnumbered(checked.logs.size());
     std::vector<std::vector<LogProblem>> problems(checked.logs.size());
-    work_side_by_side(checked.logs.size(), threads, [&](unsigned, std::size_t l) {
+    parallel_for(checked.logs.size(), threads, [&](unsigned, std::size_t l) {
         const auto log = static_cast<std::uint32_t>(l);
         const std::uint32_t f = checked.logs[log].file;
         const IndexedFile& file = index.files[f];
@@ -360,7 +360,7 @@ void ContestCheck::State::read_qsos() {
         lookalikes.add(calls[number], number);
     }
     lookalikes.finish();
-    work_side_by_side(checked.logs.size(), threads, [&](unsigned, std::size_t l) {
+    parallel_for(checked.logs.size(), threads, [&](unsigned, std::size_t l) {
         const auto log = static_cast<std::uint32_t>(l);
         for (std::uint32_t place = first[log]; place < first[log + 1]; ++place) {
             if (qsos[place].worked != kNone) {
@@ -436,7 +436,7 @@ void ContestCheck::State::pair_sides() {
     std::vector<std::size_t> bucket_start(kBuckets + 1, 0);
     {
         std::vector<std::vector<std::size_t>> per_log(logs, std::vector<std::size_t>(kBuckets, 0));
-        work_side_by_side(logs, threads, [&](unsigned, std::size_t l) {
+        parallel_for(logs, threads, [&](unsigned, std::size_t l) {
             const auto log = static_cast<std::uint32_t>(l);
             for (std::uint32_t place = first[log]; place < first[log + 1]; ++place) {
                 if (taken(place)) {
@@ -464,7 +464,7 @@ void ContestCheck::State::pair_sides() {
         }
     }
     RecordList<Side> bucketed(bucket_start.back());
-    work_side_by_side(logs, threads, [&](unsigned, std::size_t l) {
+    parallel_for(logs, threads, [&](unsigned, std::size_t l) {
         const auto log = static_cast<std::uint32_t>(l);
         std::vector<std::size_t>& next = counted[log];
         for (std::uint32_t place = first[log]; place < first[log + 1]; ++place) {
@@ -474,7 +474,7 @@ void ContestCheck::State::pair_sides() {
             }
         }
     });
-    work_side_by_side(bucket_start.size() - 1, threads, [&](unsigned, std::size_t bucket) {
+    parallel_for(bucket_start.size() - 1, threads, [&](unsigned, std::size_t bucket) {
         const auto begin = bucketed.begin() + static_cast<std::ptrdiff_t>(bucket_start[bucket]);
         const auto end = bucketed.begin() + static_cast<std::ptrdiff_t>(bucket_start[bucket + 1]);
         std::sort(begin, end);
@@ -573,7 +573,7 @@ void ContestCheck::State::gather_rebuilt() {
                 {.minute = q.minute, .serial = q.received_serial, .place = place});
         }
     }
-    work_side_by_side(rebuilt.size(), threads, [&](unsigned, std::size_t id) {
+    parallel_for(rebuilt.size(), threads, [&](unsigned, std::size_t id) {
         Rebuilt& station = rebuilt[id];
         for (Point& p : station.points) {
             p.clock_right = clock_seems_right(p.place);
@@ -1066,7 +1066,7 @@ ContestCheck::ContestCheck(const ContestIndex& index, const ContestRules& rules,
     s.clocks.assign(total, ClockGuess{});
     const std::size_t logs = s.checked.logs.size();
     const auto each_log = [&](auto step) {
-        work_side_by_side(logs, s.threads, [&](unsigned, std::size_t log) {
+        parallel_for(logs, s.threads, [&](unsigned, std::size_t log) {
             (s.*step)(static_cast<std::uint32_t>(log));
         });
     };

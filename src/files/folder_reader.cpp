@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "files/side_by_side.h"
+#include "files/parallel_for.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +61,7 @@ std::vector<FileProblem> read_listed_files(const FolderListing& listing, unsigne
     std::vector<std::string> buffers(in_order ? 1 : threads);
     double percent = 0.0;
     std::atomic<std::uint32_t> done{0};
-    work_side_by_side(
+    parallel_for(
         count, threads,
         [&](unsigned worker, std::size_t index) {
             const auto entry = static_cast<std::uint32_t>(index);

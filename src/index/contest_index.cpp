@@ -6,7 +6,7 @@
 #include <numeric>
 #include <optional>
 
-#include "files/side_by_side.h"
+#include "files/parallel_for.h"
 #include "logformat/band.h"
 #include "logformat/call_sign.h"
 #include "logformat/text.h"
@@ -26,7 +26,7 @@ constexpr std::string_view kClaimedKey = "CTOSC=";
 // What one worker keeps from file to file, so that a file's records and calls cost no fresh
 // memory but the index's own.
 struct Worker {
-    KeptMemory memory;
+    Arena memory;
     std::vector<IndexedRecord> records;
     std::string line;
     std::vector<FileProblem> too_large;
@@ -131,7 +131,7 @@ void number_calls(ContestIndex& index, std::vector<Worker>& workers,
         workers[w].numbers = {};
         workers[w].calls = {};
     }
-    work_side_by_side(index.files.size(), static_cast<unsigned>(workers.size()),
+    parallel_for(index.files.size(), static_cast<unsigned>(workers.size()),
                       [&](unsigned, std::size_t f) {
                           const std::vector<std::uint32_t>& to = renumbered[worker_of_file[f]];
                           for (IndexedRecord& record : index.files[f].records) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/folder_reader.h"
+#include "scan/arena.h"
 #include "scan/duplicate_logs.h"
 #include "scan/found_lines.h"
 #include "scan/scan_result.h"
@@ -61,8 +62,8 @@ struct ContestIndex {
     std::unordered_map<std::string_view, std::uint32_t> call_numbers;
     DuplicateFolding folding;                     // the logs handed in twice
     std::vector<std::string> stations_with_logs;  // the stations of `files`, sorted, each once
-    SourceHeader last_header;        // the header values a reading of the folder in order ends with
-    std::vector<KeptMemory> memory;  // where the texts and records lie
+    SourceHeader last_header;   // the header values a reading of the folder in order ends with
+    std::vector<Arena> memory;  // where the texts and records lie
 
     // The number of a worked call, or kNoCall when no record worked it.
     [[nodiscard]] std::uint32_t call_number(std::string_view call) const;

@@ -11,7 +11,7 @@
 
 #include "audit/audit.h"
 #include "files/folder_reader.h"
-#include "files/side_by_side.h"
+#include "files/parallel_for.h"
 #include "logformat/band.h"
 #include "logformat/call_sign.h"
 #include "rebuild/log_name.h"
@@ -270,7 +270,7 @@ CallsOutcome rebuild_scanned(std::span<const MissingCall> calls, FolderScan scan
     // end.
     std::atomic<std::size_t> calls_done{0};
     const std::size_t early_at = calls.size() * 2 / 3;
-    work_side_by_side(
+    parallel_for(
         by_name.size(), logs_written_side_by_side(), [&](unsigned, std::size_t group) {
             for (const std::size_t i : by_name[group]) {
                 outcome.calls[i] = stage_rebuilt_logs(calls[i], scan.take_result(i), scan, facts,

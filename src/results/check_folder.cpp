@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "check/check.h"
-#include "files/side_by_side.h"
+#include "files/parallel_for.h"
 #include "index/contest_index.h"
 #include "results/html_pages.h"
 #include "results/results_table.h"
@@ -93,7 +93,7 @@ CheckFolderOutcome check_folder(const CheckFolderOptions& options, const Progres
     std::vector<Worded> worded(std::min(logs, kLogsAtOnce));
     for (std::size_t group = 0; group < logs && !stop.stop_requested(); group += kLogsAtOnce) {
         const std::size_t count = std::min(kLogsAtOnce, logs - group);
-        work_side_by_side(count, threads, [&](unsigned, std::size_t k) {
+        parallel_for(count, threads, [&](unsigned, std::size_t k) {
             const std::size_t log = group + k;
             const LogVerdicts verdicts = check.judge(log);
             const CheckedLog& checked = check.logs().logs[log];

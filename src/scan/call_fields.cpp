@@ -2,12 +2,12 @@
 
 #include <cstddef>
 
+#include "logformat/qso_record.h"
 #include "logformat/text.h"
 
 namespace {
 
 constexpr std::string_view kPortableSuffix = "/P";
-constexpr std::size_t kWorkedCallIndex = 2;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ std::string_view worked_call_field(std::string_view line) {
     std::size_t start = 0;
     std::string_view field;
     for_each_separator(line, [&](std::size_t separator) {
-        if (++separators <= kWorkedCallIndex) {
+        if (++separators <= qso_field::kCall) {
             start = separator + 1;
             return true;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "logformat/qso_record.h"
 #include "logformat/text.h"
 #include "scan/call_fields.h"
 
@@ -51,13 +52,12 @@ CallIndex::CallIndex(std::span<const MissingCall> calls,
 
 std::string_view CallIndex::named_in(std::string_view line, std::vector<std::uint32_t>& named,
                                      std::string& upper) const {
-    constexpr std::size_t kWorkedCallIndex = 2;
     std::string_view worked;
     std::size_t start = std::string_view::npos;  // of the field before the separator
     std::size_t index = 0;
     for_each_separator(line, [&](std::size_t separator) {
         const std::size_t length = separator - start;
-        if (index == kWorkedCallIndex) {
+        if (index == qso_field::kCall) {
             worked = line.substr(start, length);
         }
         // Most fields are ruled out by their first byte and length before they are looked up.

@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "files/side_by_side.h"
+#include "files/parallel_for.h"
+#include "logformat/qso_record.h"
 #include "logformat/text.h"
 #include "scan/call_fields.h"
 #include "scan/call_index.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr std::size_t kWorkedCallIndex = 2;
 // Enough for the header of any log seen so far: its "PCall=" line comes long before the records.
 constexpr std::size_t kLogStartBytes = 4096;
 
@@ -129,7 +129,7 @@ void for_each_field_looked_up(std::string_view line, OnField&& on_field) {
     }
 #endif
     for_each_inner_field(line, [&](std::string_view field, std::size_t index) {
-        if (index != kWorkedCallIndex && may_be_filed(field)) {
+        if (index != qso_field::kCall && may_be_filed(field)) {
             on_field(field);
         }
     });
@@ -141,7 +141,7 @@ void guess_stations(const FolderListing& listing, FiledContest& contest) {
     const unsigned workers = reading_workers();
     std::vector<std::string> buffers(workers);
     std::vector<std::string> named(listing.entries.size());
-    work_side_by_side(listing.entries.size(), workers, [&](unsigned worker, std::size_t entry) {
+    parallel_for(listing.entries.size(), workers, [&](unsigned worker, std::size_t entry) {
         const ListedEntry& listed = listing.entries[entry];
         if (listed.regular && !listed.status_error &&
             !read_file_head(listed.path, buffers[worker], kLogStartBytes)) {
@@ -264,7 +264,7 @@ FolderScan scan_filed_lines(FiledContest contest, std::span<const MissingCall> c
     constexpr std::uint32_t kNotSought = CallFiler::kNoCall;
     scan.finds_.resize(contest.filers.size());
     // Each worker's filings are its own: they are sorted out side by side.
-    work_side_by_side(contest.filers.size(), reading_workers(), [&](unsigned, std::size_t w) {
+    parallel_for(contest.filers.size(), reading_workers(), [&](unsigned, std::size_t w) {
         CallFiler& filer = contest.filers[w];
         // For each call the worker filed under: the call sought it is, and those it is near.
         std::vector<std::uint32_t> sought(filer.calls_.size(), kNotSought);

@@ -5,21 +5,6 @@
 #include <limits>
 #include <new>
 
-void KeptMemory::FreeBlock::operator()(char* block) const {
-    give_back_huge_pages(block);
-}
-
-void* KeptMemory::take(std::size_t size, std::size_t alignment) {
-    std::size_t start = (used_ + alignment - 1) / alignment * alignment;
-    if (blocks_.empty() || start > capacity_ || capacity_ - start < size) {
-        capacity_ = std::max(kHugePageBytes, size);
-        blocks_.emplace_back(static_cast<char*>(take_huge_pages(capacity_)));
-        start = 0;
-    }
-    used_ = start + size;
-    return blocks_.back().get() + start;
-}
-
 const FoundLine* WorkerFinds::keep(std::string_view line, RecordOrigin origin,
                                    const SourceHeader& header, std::string_view band) {
     // A line over 4 GiB is cut, as a record's fields are.

@@ -7,29 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/huge_pages.h"
+#include "scan/arena.h"
 #include "scan/scan_result.h"
 
 // The record lines a scan took, kept as read until a call's result is made from them: a line is
 // a third of the size of its mirrored record and the near misses it gives, and one line serves
 // every call it names or is near.
-
-// Memory handed out in blocks of huge pages that never move and are let go all at once, so that
-// what was kept stays where it is while more is kept.
-class KeptMemory {
-public:
-    // `size` bytes aligned to `alignment` (at most 64).
-    [[nodiscard]] void* take(std::size_t size, std::size_t alignment);
-
-private:
-    struct FreeBlock {
-        void operator()(char* block) const;
-    };
-
-    std::vector<std::unique_ptr<char[], FreeBlock>> blocks_;
-    std::size_t used_ = 0;      // in the last block
-    std::size_t capacity_ = 0;  // of the last block
-};
 
 // What a record is mirrored with besides its own fields: its file's call and locator so far
 // (pcall, pwwlo), and the band its file named so far.
@@ -71,5 +54,5 @@ private:
     // is for every record of a file but the first.
     std::uint32_t context_of(const SourceHeader& header, std::string_view band);
 
-    KeptMemory kept_;
+    Arena kept_;
 };

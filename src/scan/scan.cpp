@@ -6,7 +6,7 @@
 #include <numeric>
 #include <optional>
 
-#include "files/side_by_side.h"
+#include "files/parallel_for.h"
 #include "logformat/band.h"
 #include "scan/call_fields.h"
 #include "scan/call_finder.h"
@@ -204,7 +204,7 @@ SourceFile scan_text(std::string_view text, std::uint32_t entry, Finder& finder,
 }
 
 // Asks the memory for a short text, first and last byte, without waiting for it.
-void ask_for(std::string_view text) {
+void prefetch_text(std::string_view text) {
 #if defined(__GNUC__)
     if (!text.empty()) {
         __builtin_prefetch(text.data());
@@ -215,7 +215,7 @@ void ask_for(std::string_view text) {
 
 // Asks the memory for an object, without waiting for it.
 template <typename T>
-void ask_for_object([[maybe_unused]] const T* object) {
+void prefetch([[maybe_unused]] const T* object) {
 #if defined(__GNUC__)
     __builtin_prefetch(object);
 #endif
@@ -457,8 +457,8 @@ ScanResult FolderScan::take_result(std::size_t index) {
         for (const auto* lines :
              {&of_worker.by_call[index].records, &of_worker.by_call[index].near_misses}) {
             for (const FoundLine* line : *lines) {
-                ask_for(line->text());
-                ask_for_object(&of_worker.contexts[line->context]);
+                prefetch_text(line->text());
+                prefetch(&of_worker.contexts[line->context]);
             }
         }
     }

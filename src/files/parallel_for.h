@@ -9,6 +9,6 @@
 // yet taken; with one thread, or one index, in index order on the calling thread. Once `stop` is
 // requested no further index is taken. What a helper throws reaches the caller after every worker
 // has stopped, and no further index is taken once one has thrown.
-void work_side_by_side(std::size_t count, unsigned threads,
-                       const std::function<void(unsigned worker, std::size_t index)>& work,
-                       std::stop_token stop = {});
+void parallel_for(std::size_t count, unsigned threads,
+                  const std::function<void(unsigned worker, std::size_t index)>& work,
+                  std::stop_token stop = {});

@@ -1,13 +1,13 @@
-#include "files/side_by_side.h"
+#include "files/parallel_for.h"
 
 #include <atomic>
 #include <exception>
 #include <thread>
 #include <vector>
 
-void work_side_by_side(std::size_t count, unsigned threads,
-                       const std::function<void(unsigned worker, std::size_t index)>& work,
-                       std::stop_token stop) {
+void parallel_for(std::size_t count, unsigned threads,
+                  const std::function<void(unsigned worker, std::size_t index)>& work,
+                  std::stop_token stop) {
     if (threads <= 1 || count <= 1) {
         for (std::size_t index = 0; index < count && !stop.stop_requested(); ++index) {
             work(0, index);
