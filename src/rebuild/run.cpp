@@ -212,7 +212,7 @@ RunOutcome stage_rebuilt_logs(const MissingCall& call, ScanResult found, const F
         const RebuiltLogOptions layout{.complete = options.complete,
                                        .contest_name = facts.contest_name};
         pending.push_back(
-            {.path = target, .staged = staged.stage(target, format_rebuilt_log(log.scan, layout))});
+            {.path = target, .staged = write_rebuilt_log(staged, target, log.scan, layout)});
         const Clock::time_point audit_start = Clock::now();
         outcome.logs.push_back(
             {.path = target, .band = log.band, .audit = audit_band_log(log.scan, scan, facts)});
@@ -270,16 +270,15 @@ CallsOutcome rebuild_scanned(std::span<const MissingCall> calls, FolderScan scan
     // end.
     std::atomic<std::size_t> calls_done{0};
     const std::size_t early_at = calls.size() * 2 / 3;
-    parallel_for(
-        by_name.size(), logs_written_side_by_side(), [&](unsigned, std::size_t group) {
-            for (const std::size_t i : by_name[group]) {
-                outcome.calls[i] = stage_rebuilt_logs(calls[i], scan.take_result(i), scan, facts,
-                                                      options, staged, pending[i], audit_time);
-                if (++calls_done == early_at) {
-                    staged.commit_so_far();
-                }
+    parallel_for(by_name.size(), logs_written_side_by_side(), [&](unsigned, std::size_t group) {
+        for (const std::size_t i : by_name[group]) {
+            outcome.calls[i] = stage_rebuilt_logs(calls[i], scan.take_result(i), scan, facts,
+                                                  options, staged, pending[i], audit_time);
+            if (++calls_done == early_at) {
+                staged.commit_so_far();
             }
-        });
+        }
+    });
     const std::vector<std::optional<std::string>> committed = staged.commit();
     for (std::size_t i = 0; i < calls.size(); ++i) {
         for (PendingLog& log : pending[i]) {

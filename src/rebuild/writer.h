@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "files/file_io.h"
 #include "scan/scan.h"
 
 // The value that occurs most often; among equally frequent values the one that occurs first.
@@ -35,3 +38,9 @@ struct RebuiltLogOptions {
 // added), then the records sorted by sent number. Every line ends with CR LF.
 [[nodiscard]] std::string format_rebuilt_log(const ScanResult& scan,
                                              const RebuiltLogOptions& options = {});
+
+// Writes one rebuilt log: format_rebuilt_log's text, staged for `target` among `staged`, to be put
+// in place with the others. Returns its place among the staged files, or why it was not written.
+[[nodiscard]] std::variant<std::size_t, std::string> write_rebuilt_log(
+    StagedFiles& staged, const std::filesystem::path& target, const ScanResult& scan,
+    const RebuiltLogOptions& options = {});
