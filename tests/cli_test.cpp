@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+
 #include <algorithm>
 
 #include "run_program.h"
@@ -365,4 +368,32 @@ TEST(TavrinLogCli, ChecksEveryLogAndNamesWhatCannotCount) {
     EXPECT_EQ(wrong.status, 1);
     EXPECT_EQ(wrong.out, "");
     EXPECT_EQ(wrong.err, "tavrin-log-cli: wrong.toml:3: 'bands': '5 m' is no band\n");
+}
+
+TEST(TavrinLogCli, HelpNamesTheOptionsTheManPageDescribes) {
+    // Every "--option" each text names, once: the man page is the reference, --help its summary.
+    const auto options_in = [](const std::string& text) {
+        std::set<std::string> options;
+        for (std::size_t at = text.find("--"); at != std::string::npos;
+             at = text.find("--", at + 2)) {
+            std::size_t end = at + 2;
+            while (end < text.size() &&
+                   (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-')) {
+                ++end;
+            }
+            if (end > at + 2) {
+                options.insert(text.substr(at, end - at));
+            }
+        }
+        return options;
+    };
+    std::string man = read_file(fs::path(PROJECT_SOURCE_DIR) / "packaging" / "tavrin-log-cli.1");
+    // Roff writes a minus as "\-".
+    for (std::size_t at = man.find("\\-"); at != std::string::npos; at = man.find("\\-", at)) {
+        man.erase(at, 1);
+    }
+    TempFolder temp;
+    const ProgramResult help = run_cli(temp.path(), {"--help"});
+    ASSERT_EQ(help.status, 0);
+    EXPECT_EQ(options_in(help.out), options_in(man));
 }
