@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TAVRIN_NO_SIMD)
 #include <emmintrin.h>
 #endif
 
@@ -30,7 +30,7 @@ bool needs_quotes(std::string_view field) {
 // needs_quotes of the first `size` bytes of `padded`, which holds zero bytes after them up to a
 // whole number of pieces: sixteen bytes compared at once.
 bool needs_quotes_padded(const char* padded, std::size_t size) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TAVRIN_NO_SIMD)
     const __m128i separator = _mm_set1_epi8(kSeparator);
     const __m128i quote = _mm_set1_epi8(kQuote);
     const __m128i cr = _mm_set1_epi8('\r');

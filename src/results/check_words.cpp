@@ -68,6 +68,8 @@ CheckWords::CheckWords(const ContestIndex& index, const ContestCheck& check,
     : index_(index), check_(check), rules_(rules) {
     for (const IndexedFile& file : index.files) {
         file_names_.push_back(utf8_of(file.facts.path.filename()));
+        csv_file_names_.emplace_back();
+        append_csv_field(csv_file_names_.back(), file_names_.back());
     }
 }
 
@@ -196,17 +198,20 @@ void CheckWords::append_detail(std::string& text, const CheckedLog& log, const R
 void CheckWords::append_rows(std::string& csv, std::size_t l, const LogVerdicts& verdicts) const {
     const CheckedLog& log = check_.logs().logs[l];
     const IndexedFile& file = index_.files[log.file];
+    // What every row of the log begins with, quoted once.
+    std::string start;
+    append_csv_field(start, log.call);
+    start += ',';
+    append_csv_field(start, log.band);
+    start += ',';
+    start += csv_file_names_[log.file];
+    start += ',';
     std::string detail;
     for (std::size_t i = 0; i < file.records.size(); ++i) {
         const IndexedRecord& record = file.records[i];
         const RecordFields fields(file.line(record), kShownFields);
         const QsoVerdict& v = verdicts.verdicts[i];
-        append_csv_field(csv, log.call);
-        csv += ',';
-        append_csv_field(csv, log.band);
-        csv += ',';
-        append_csv_field(csv, file_names_[log.file]);
-        csv += ',';
+        csv += start;
         append_number(csv, record.line);
         for (const std::size_t field : {qso_field::kDate, qso_field::kTime, qso_field::kCall}) {
             csv += ',';
@@ -217,9 +222,18 @@ void CheckWords::append_rows(std::string& csv, std::size_t l, const LogVerdicts&
         csv += v.credited ? ",yes," : ",no,";
         append_csv_field(csv, field_of(fields, qso_field::kPoints));
         csv += ',';
-        detail.clear();
-        append_detail(detail, log, fields, v, v.verdict != Verdict::confirmed);
-        append_csv_field(csv, detail);
+        if (v.verdict == Verdict::confirmed && v.logged_as.empty() &&
+            v.clock != ClockBlame::other && v.evidence.file != kNoRecord) {
+            // Nearly every row: the other log's file and line, which need no quoting but the
+            // file name's, done once.
+            csv += csv_file_names_[v.evidence.file];
+            csv += " line ";
+            append_number(csv, v.evidence_line);
+        } else {
+            detail.clear();
+            append_detail(detail, log, fields, v, v.verdict != Verdict::confirmed);
+            append_csv_field(csv, detail);
+        }
         csv += kLineEnd;
     }
 }

@@ -64,7 +64,8 @@ private:
     const ContestIndex& index_;
     const ContestCheck& check_;
     const ContestRules& rules_;
-    std::vector<std::string> file_names_;  // by file: its name, UTF-8
+    std::vector<std::string> file_names_;      // by file: its name, UTF-8
+    std::vector<std::string> csv_file_names_;  // by file: its name as a CSV field
 };
 
 // What made a file or record unfit to count, for a person, its file named as `file_names` (by

@@ -83,7 +83,7 @@ std::string station_named_first(std::string_view log_start) {
     return record_met ? describe_file(pcall, {}, true).station : std::string();
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TAVRIN_NO_SIMD)
 // Bit i set where line[i] is a letter, for a line of 16 to 64 bytes.
 std::uint64_t letter_bits(std::string_view line) {
     const __m128i before_a = _mm_set1_epi8('a' - 1);
@@ -101,7 +101,7 @@ std::uint64_t letter_bits(std::string_view line) {
 // without a look at most of them: the fields with a letter first or second are few.
 template <typename OnField>
 void for_each_field_looked_up(std::string_view line, OnField&& on_field) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TAVRIN_NO_SIMD)
     if (line.size() >= kVectorBytes && line.size() <= 64) {
         const std::uint64_t separators = separator_bits(line);
         const std::uint64_t letters = letter_bits(line);

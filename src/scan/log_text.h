@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TAVRIN_NO_SIMD)
 #include <emmintrin.h>
 #endif
 
@@ -17,7 +17,7 @@
     return c == '\r' || c == '\n';
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TAVRIN_NO_SIMD)
 inline constexpr std::size_t kVectorBytes = 16;
 
 // Bit i set where line[i] is one of the bytes `match` marks (all ones in its result), for a line
@@ -46,7 +46,7 @@ template <typename Match>
 // integer operations mark a word's ";" bytes, where a loop over bytes would branch on each.
 template <typename OnSeparator>
 void for_each_separator(std::string_view line, OnSeparator&& on_separator) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TAVRIN_NO_SIMD)
     if (line.size() >= kVectorBytes && line.size() <= 64) {
         for (std::uint64_t bits = separator_bits(line); bits != 0; bits &= bits - 1) {
             if (!on_separator(static_cast<std::size_t>(std::countr_zero(bits)))) {
