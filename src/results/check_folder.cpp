@@ -109,7 +109,7 @@ CheckFolderOutcome check_folder(const CheckFolderOptions& options, const Progres
                          .score = score_log(check, log, verdicts, index.files[checked.file].claimed,
                                             options.rules)};
             w.report_stem = words.report_stem(log);
-            const std::string text = words.report(log, verdicts);
+            const std::string text = words.report(log, verdicts, w.summary.score);
             w.report =
                 staged.stage(reports / fs::path(w.report_stem + std::string(kTextExtension)), text);
             w.page = staged.stage(reports / fs::path(w.report_stem + std::string(kPageExtension)),

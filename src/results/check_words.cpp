@@ -277,7 +277,8 @@ std::string problem_text(const LogProblem& problem, std::span<const std::string>
     return place;
 }
 
-std::string CheckWords::report(std::size_t l, const LogVerdicts& verdicts) const {
+std::string CheckWords::report(std::size_t l, const LogVerdicts& verdicts,
+                               const LogScore& score) const {
     const CheckedLog& log = check_.logs().logs[l];
     const IndexedFile& file = index_.files[log.file];
     std::string text = "Check report of " + log.call + ", " + band_text(log) + "\r\n";
@@ -301,11 +302,36 @@ std::string CheckWords::report(std::size_t l, const LogVerdicts& verdicts) const
             text += kLineEnd;
         }
     }
+    text += kLineEnd;
+    append_padded(text, "Claimed points:", kLabel);
+    append_number(text, static_cast<std::int64_t>(score.claimed_points));
+    text += kLineEnd;
+    append_padded(text, "Checked points:", kLabel);
+    append_number(text, static_cast<std::int64_t>(score.points));
+    if (score.multiplier != 1) {
+        text += " (this band's points times " + std::to_string(score.multiplier) + ")";
+    }
+    text += kLineEnd;
+    if (score.unscored > 0) {
+        text += "  " + std::to_string(score.unscored) +
+                (score.unscored == 1 ? " credited QSO scores" : " credited QSOs score") +
+                " nothing: its locator, or the log's own, is no locator\r\n";
+    }
+    append_padded(text, "Squares:", kLabel);
+    append_number(text, static_cast<std::int64_t>(score.squares));
+    text += kLineEnd;
+    if (!score.odx_call.empty()) {
+        append_padded(text, "Best DX:", kLabel);
+        text += score.odx_call + " " + score.odx_locator + " " +
+                std::to_string(static_cast<long>(score.odx_km)) + " km";
+        text += kLineEnd;
+    }
     std::string problems;
-    for (const LogProblem& problem : check_.logs().problems) {
-        if (problem.file == log.file) {
-            problems += "  " + problem_text(problem) + "\r\n";
-        }
+    const std::vector<LogProblem>& all = check_.logs().problems;
+    for (auto it = std::lower_bound(all.begin(), all.end(), log.file,
+                                    [](const LogProblem&p, std::uint32_t f) { return p.file < f; });
+         it != all.end() && it->file == log.file; ++it) {
+        problems += "  " + problem_text(*it) + "\r\n";
     }
     if (!problems.empty()) {
         text += "\r\nWhat in the log could not count:\r\n" + problems;

@@ -10,6 +10,7 @@
 #include "check/check.h"
 #include "check/rules.h"
 #include "index/contest_index.h"
+#include "results/log_score.h"
 
 class RecordFields;
 
@@ -39,9 +40,10 @@ public:
     // Appends the rows of log `log` (an index into the check's logs) to check.csv's text.
     void append_rows(std::string& csv, std::size_t log, const LogVerdicts& verdicts) const;
 
-    // The log's check report: its totals, each verdict counted, what in the file could not count,
-    // then every QSO that is not confirmed with its evidence.
-    [[nodiscard]] std::string report(std::size_t log, const LogVerdicts& verdicts) const;
+    // The log's check report: its totals, each verdict counted, its claimed and checked score,
+    // what in the file could not count, then every QSO that is not confirmed with its evidence.
+    [[nodiscard]] std::string report(std::size_t log, const LogVerdicts& verdicts,
+                                     const LogScore& score) const;
 
     // The report's file name without its extension: CALL_BAND, the call and band made safe as a
     // file name.
