@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the README's pictures of the window into OUTDIR: the window is started under Xvfb with
+# Takes the docs' pictures of the window into OUTDIR: the window is started under Xvfb with
 # openbox, on copies of the examples (some with faults planted: a file that cannot be read, a note
 # that is no log, a clock an hour off), at 100 % and at 150 % (QT_SCALE_FACTOR=1.5), and a run is
 # made by typing the call and clicking the button, as a user would.

@@ -5,7 +5,7 @@
 # and then the real window is started under Wine on a virtual X display, in a folder named with
 # Romanian letters: a call typed, the button pressed, the rebuilt log's bytes compared with what
 # the Linux build writes for the same logs.
-#   scripts/test-windows.sh [PICTURE.png]   # PICTURE: the window after that run, for the README
+#   scripts/test-windows.sh [PICTURE.png]   # PICTURE: the window after that run, for the docs
 # Faults.OneHundredThousandEmptyFiles is left out (the windows test preset excludes it): Wine
 # takes about 25 minutes to create 100,000 files in one folder, Linux 4 seconds.
 set -euo pipefail

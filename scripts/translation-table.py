@@ -2,7 +2,7 @@
 """Prints the window's texts and their English, from a Qt .ts file, as a Markdown table.
 
     translation-table.py TS                 prints the table
-    translation-table.py --readme TS FILE   puts it into FILE between its two marker lines
+    translation-table.py --write TS FILE    puts it into FILE between its two marker lines
     translation-table.py --check TS FILE    fails when a text of TS has no finished English, the
                                             code no longer has it, or FILE holds another table
 """
@@ -33,25 +33,25 @@ def table(ts_path):
     return rows
 
 
-def readme_parts(readme_path):
-    """The README's lines before the table, the table's lines, and the lines after it."""
-    with open(readme_path, encoding="utf-8") as readme:
-        lines = readme.read().splitlines()
+def file_parts(path):
+    """The file's lines before the table, the table's lines, and the lines after it."""
+    with open(path, encoding="utf-8") as file:
+        lines = file.read().splitlines()
     if BEGIN not in lines or END not in lines:
-        sys.exit(f"{readme_path}: no marker lines around the table of the window's texts")
+        sys.exit(f"{path}: no marker lines around the table of the window's texts")
     begin, end = lines.index(BEGIN) + 1, lines.index(END)
     return lines[:begin], lines[begin:end], lines[end:]
 
 
-def check(ts_path, readme_path):
+def check(ts_path, path):
     problems = []
     for source, english, state in messages(ts_path):
         if state in ("vanished", "obsolete"):
             problems.append(f"no longer in the code: {source!r}")
         elif state == "unfinished" or not english.strip():
             problems.append(f"no finished English: {source!r}")
-    if readme_parts(readme_path)[1] != table(ts_path):
-        problems.append(f"{readme_path}: the table of the window's texts is out of date")
+    if file_parts(path)[1] != table(ts_path):
+        problems.append(f"{path}: the table of the window's texts is out of date")
     for problem in problems:
         print(problem, file=sys.stderr)
     if problems:
@@ -66,10 +66,10 @@ def main(arguments):
         return 0
     if len(arguments) == 3 and arguments[0] == "--check":
         return check(arguments[1], arguments[2])
-    if len(arguments) == 3 and arguments[0] == "--readme":
-        before, _, after = readme_parts(arguments[2])
-        with open(arguments[2], "w", encoding="utf-8") as readme:
-            readme.write("\n".join(before + table(arguments[1]) + after) + "\n")
+    if len(arguments) == 3 and arguments[0] == "--write":
+        before, _, after = file_parts(arguments[2])
+        with open(arguments[2], "w", encoding="utf-8") as file:
+            file.write("\n".join(before + table(arguments[1]) + after) + "\n")
         return 0
     sys.exit(__doc__)
 
