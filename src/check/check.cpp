@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "check/lookalikes.h"
-#include "check/qso_values.h"
 #include "files/parallel_for.h"
+#include "index/qso_values.h"
 #include "logformat/call_sign.h"
 #include "logformat/text.h"
 #include "scan/huge_pages.h"
@@ -164,7 +164,7 @@ struct ContestCheck::State {
     std::vector<std::uint32_t> first_log_of_call;  // by call number: its station's first log
 
     // By record, at first[log] + its index in its file.
-    RecordList<QsoValues> qsos;
+    RecordList<const QsoValues*> qsos;       // the index's values
     RecordList<std::uint32_t> worked_log;    // the worked station's log of the band; kNone if none
     RecordList<std::uint32_t> by_worked;     // each log's records by worked call, then file order
     RecordList<std::uint32_t> sorted_calls;  // the worked call of each place of by_worked
@@ -178,6 +178,7 @@ struct ContestCheck::State {
     State(const ContestIndex& contest, const ContestRules& contest_rules, unsigned workers)
         : index(contest), rules(contest_rules), threads(std::max(workers, 1U)) {}
 
+    [[nodiscard]] const QsoValues& value(std::uint32_t place) const { return *qsos[place]; }
     [[nodiscard]] const IndexedFile& file_of(std::uint32_t log) const {
         return index.files[checked.logs[log].file];
     }
@@ -295,14 +296,12 @@ void ContestCheck::State::number_logs() {
     }
 }
 
-// Reads each record's values once, names what in them cannot count, and finds the log of the
+// Points at each record's values, names what in them cannot count, and finds the log of the
 // station each worked.
 void ContestCheck::State::read_qsos() {
     const std::uint32_t total = first.back();
     qsos.resize(total);
     worked_log.assign(total, kNone);
-    // The records whose worked call the index did not number as a check reads it: few.
-    std::vector<std::vector<std::pair<std::uint32_t, std::string>>> unnumbered(checked.logs.size());
     std::vector<std::vector<LogProblem>> problems(checked.logs.size());
     parallel_for(checked.logs.size(), threads, [&](unsigned, std::size_t l) {
         const auto log = static_cast<std::uint32_t>(l);
@@ -311,41 +310,29 @@ void ContestCheck::State::read_qsos() {
         bool any_timed = false;
         bool any_inside = false;
         for (std::uint32_t i = 0; i < file.records.size(); ++i) {
-            const IndexedRecord& r = file.records[i];
-            QsoValues& q = qsos[first[log] + i];
-            const QsoReading reading = read_qso_values(file.line(r), r.line, q);
+            const QsoValues& values = file.records[i].values;
+            qsos[first[log] + i] = &values;
             const auto problem = [&](LogProblemKind kind) {
-                problems[log].push_back({.kind = kind, .file = f, .line = r.line});
+                problems[log].push_back({.kind = kind, .file = f, .line = values.line});
             };
-            if (!q.complete()) {
+            if (!values.complete()) {
                 problem(LogProblemKind::short_record);
-            } else if (q.minute == kNoTime) {
+                continue;
+            }
+            if (values.minute == kNoTime) {
                 problem(LogProblemKind::bad_time);
             } else {
                 any_timed = true;
-                any_inside = any_inside || !outside_period(q.minute);
+                any_inside = any_inside || !outside_period(values.minute);
             }
-            if (reading.bad_locator) {
+            if (values.bad_locator()) {
                 problem(LogProblemKind::bad_locator);
-            }
-            if (reading.worked.empty()) {
-                continue;
-            }
-            if (r.worked != kNoCall && index.calls[r.worked] == reading.worked) {
-                q.worked = r.worked;
-            } else {
-                unnumbered[log].emplace_back(first[log] + i, reading.worked);
             }
         }
         if (any_timed && !any_inside) {
             problems[log].push_back({.kind = LogProblemKind::other_contest, .file = f});
         }
     });
-    for (const auto& of_log : unnumbered) {
-        for (const auto& [place, call] : of_log) {
-            qsos[place].worked = number_of(call);
-        }
-    }
     for (const std::vector<LogProblem>& of_log : problems) {
         checked.problems.insert(checked.problems.end(), of_log.begin(), of_log.end());
     }
@@ -353,9 +340,6 @@ void ContestCheck::State::read_qsos() {
                      [](const LogProblem& a, const LogProblem& b) {
                          return std::tie(a.file, a.line) < std::tie(b.file, b.line);
                      });
-    if (first_log_of_call.size() < calls.size()) {
-        first_log_of_call.resize(calls.size(), kNone);
-    }
     for (std::uint32_t number = 0; number < calls.size(); ++number) {
         lookalikes.add(calls[number], number);
     }
@@ -363,8 +347,8 @@ void ContestCheck::State::read_qsos() {
     parallel_for(checked.logs.size(), threads, [&](unsigned, std::size_t l) {
         const auto log = static_cast<std::uint32_t>(l);
         for (std::uint32_t place = first[log]; place < first[log + 1]; ++place) {
-            if (qsos[place].worked != kNone) {
-                worked_log[place] = log_of(qsos[place].worked, log_band[log]);
+            if (value(place).worked != kNone) {
+                worked_log[place] = log_of(value(place).worked, log_band[log]);
             }
         }
     });
@@ -380,10 +364,10 @@ void ContestCheck::State::sort_and_mark_duplicates(std::uint32_t log) {
     }
     std::sort(by_worked.begin() + begin, by_worked.begin() + end,
               [&](std::uint32_t a, std::uint32_t b) {
-                  return std::tie(qsos[begin + a].worked, a) < std::tie(qsos[begin + b].worked, b);
+                  return std::tie(value(begin + a).worked, a) < std::tie(value(begin + b).worked, b);
               });
     for (std::uint32_t k = begin; k < end; ++k) {
-        sorted_calls[k] = qsos[begin + by_worked[k]].worked;
+        sorted_calls[k] = value(begin + by_worked[k]).worked;
     }
     const bool held = band_held(log);
     std::vector<std::uint32_t> group;
@@ -391,7 +375,7 @@ void ContestCheck::State::sort_and_mark_duplicates(std::uint32_t log) {
         const std::uint32_t call = sorted_calls[k];
         group.clear();
         for (; k < end && sorted_calls[k] == call; ++k) {
-            const QsoValues& q = qsos[begin + by_worked[k]];
+            const QsoValues& q = value(begin + by_worked[k]);
             if (call != kNone && held && q.judged() && !outside_period(q.minute)) {
                 group.push_back(begin + by_worked[k]);
             }
@@ -400,7 +384,7 @@ void ContestCheck::State::sort_and_mark_duplicates(std::uint32_t log) {
             continue;
         }
         std::stable_sort(group.begin(), group.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return qsos[a].minute < qsos[b].minute;
+            return value(a).minute < value(b).minute;
         });
         for (std::size_t n = 1; n < group.size(); ++n) {
             duplicate_of[group[n]] = group.front() - begin;
@@ -415,7 +399,7 @@ void ContestCheck::State::sort_and_mark_duplicates(std::uint32_t log) {
 void ContestCheck::State::pair_sides() {
     const auto logs = static_cast<std::uint32_t>(checked.logs.size());
     const auto taken = [&](std::uint32_t place) {
-        return worked_log[place] != kNone && qsos[place].judged() && duplicate_of[place] == kNone;
+        return worked_log[place] != kNone && value(place).judged() && duplicate_of[place] == kNone;
     };
     // The sides by pair, in buckets of pairs sorted side by side.
     constexpr unsigned kBucketBits = 6;
@@ -424,11 +408,11 @@ void ContestCheck::State::pair_sides() {
     };
     const auto side_of = [&](std::uint32_t log, std::uint32_t place) {
         const std::uint64_t own = log_call[log];
-        const std::uint64_t worked = qsos[place].worked;
+        const std::uint64_t worked = value(place).worked;
         return Side{.pair = std::uint64_t{log_band[log]} << (2 * kCallBits) |
                             std::min(own, worked) << kCallBits | std::max(own, worked),
                     .place = place | (own > worked ? kHigherSide : 0),
-                    .minute = qsos[place].minute};
+                    .minute = value(place).minute};
     };
     // Each worker counts its logs' sides by bucket, then puts them where their bucket begins.
     constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
@@ -480,12 +464,12 @@ void ContestCheck::State::pair_sides() {
         std::sort(begin, end);
         constexpr std::ptrdiff_t kAhead = 16;
         for (auto ahead = begin; ahead != end && ahead - begin < kAhead; ++ahead) {
-            prefetch(&qsos[ahead->place & ~kHigherSide]);
+            prefetch(&value(ahead->place & ~kHigherSide));
         }
         for (auto group = begin; group != end;) {
             for (auto ahead = group + std::min(kAhead, end - group);
                  ahead != end && ahead - group < kAhead + 4; ++ahead) {
-                prefetch(&qsos[ahead->place & ~kHigherSide]);
+                prefetch(&value(ahead->place & ~kHigherSide));
             }
             auto group_end = group;
             while (group_end != end && group_end->pair == group->pair) {
@@ -506,7 +490,7 @@ void ContestCheck::State::pair_sides() {
                             continue;
                         }
                         if (best.other != kNone && gap == best_gap &&
-                            qsos[other].received_serial != qsos[place].sent_serial) {
+                            value(other).received_serial != value(place).sent_serial) {
                             continue;
                         }
                         best = {.other = other, .delta = a->minute - b->minute};
@@ -530,7 +514,7 @@ void ContestCheck::State::guess_clock(std::uint32_t log) {
         order[i] = begin + i;
     }
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return qsos[a].sent_serial < qsos[b].sent_serial;
+        return value(a).sent_serial < value(b).sent_serial;
     });
     std::int32_t deltas[kClockNeighbours];
     const auto guess = [&](std::size_t from, int step) -> std::int16_t {
@@ -557,7 +541,7 @@ void ContestCheck::State::guess_clock(std::uint32_t log) {
 void ContestCheck::State::gather_rebuilt() {
     for (std::uint32_t log = 0; log < checked.logs.size(); ++log) {
         for (std::uint32_t place = first[log]; place < first[log + 1]; ++place) {
-            const QsoValues& q = qsos[place];
+            const QsoValues& q = value(place);
             if (worked_log[place] != kNone || q.worked == kNone || !q.judged() ||
                 duplicate_of[place] != kNone) {
                 continue;
@@ -584,8 +568,8 @@ void ContestCheck::State::gather_rebuilt() {
         std::vector<std::uint32_t> locators;
         for (const Point& p : station.points) {
             logs.push_back(log_at(p.place));
-            if (qsos[p.place].locator != kEmptyText) {
-                locators.push_back(qsos[p.place].locator);
+            if (value(p.place).locator != kEmptyText) {
+                locators.push_back(value(p.place).locator);
             }
         }
         std::sort(logs.begin(), logs.end());
@@ -671,7 +655,7 @@ std::optional<std::int32_t> ContestCheck::State::own_offset(std::uint32_t place)
 // Whether two logs' records tell of one moment: their times lie within the tolerance, or apart by
 // what one of the two logs' clocks is off there.
 bool ContestCheck::State::same_time(std::uint32_t place, std::uint32_t other) const {
-    const std::int32_t delta = qsos[place].minute - qsos[other].minute;
+    const std::int32_t delta = value(place).minute - value(other).minute;
     return within(delta, 0, rules.tolerance_minutes) || clock_off_by(place, delta) ||
            clock_off_by(other, -delta);
 }
@@ -762,7 +746,7 @@ double ContestCheck::State::serial_distance(const Rebuilt& station, std::int32_t
 // this record, with one of its serials: the other station busted our call.
 std::optional<std::uint32_t> ContestCheck::State::busted_of_us(std::uint32_t log,
                                                                std::uint32_t place) const {
-    const QsoValues& r = qsos[place];
+    const QsoValues& r = value(place);
     const std::uint32_t other = worked_log[place];
     std::optional<std::uint32_t> found;
     std::int64_t best_gap = 0;
@@ -775,7 +759,7 @@ std::optional<std::uint32_t> ContestCheck::State::busted_of_us(std::uint32_t log
             const auto [begin, end] = worked_range(other, call);
             for (std::uint32_t k = begin; k < end; ++k) {
                 const std::uint32_t candidate = first[other] + by_worked[k];
-                const QsoValues& q = qsos[candidate];
+                const QsoValues& q = value(candidate);
                 if (!q.judged() || !serials_agree(r, q) || !same_time(place, candidate)) {
                     continue;
                 }
@@ -793,13 +777,13 @@ std::optional<std::uint32_t> ContestCheck::State::busted_of_us(std::uint32_t log
 // the time of this record, with one of its serials.
 std::optional<std::uint32_t> ContestCheck::State::worked_in(std::uint32_t log, std::uint32_t place,
                                                             std::uint32_t candidate) const {
-    const QsoValues& r = qsos[place];
+    const QsoValues& r = value(place);
     std::optional<std::uint32_t> found;
     const auto look_for = [&](std::uint32_t call) {
         const auto [begin, end] = worked_range(candidate, call);
         for (std::uint32_t k = begin; k < end && !found; ++k) {
             const std::uint32_t other = first[candidate] + by_worked[k];
-            const QsoValues& q = qsos[other];
+            const QsoValues& q = value(other);
             if (q.judged() && serials_agree(r, q) && same_time(place, other)) {
                 found = other;
             }
@@ -823,7 +807,7 @@ std::optional<std::uint32_t> ContestCheck::State::worked_in(std::uint32_t log, s
 // this record with this record's sent serial: the station really worked.
 std::optional<std::uint32_t> ContestCheck::State::really_worked(std::uint32_t log,
                                                                 std::uint32_t place) const {
-    const QsoValues& r = qsos[place];
+    const QsoValues& r = value(place);
     if (r.worked == kNone) {
         return std::nullopt;
     }
@@ -853,9 +837,9 @@ std::optional<std::uint32_t> ContestCheck::State::really_worked(std::uint32_t lo
 
 std::string ContestCheck::State::field_text(std::uint32_t place, std::size_t field) const {
     const RecordRef ref = ref_of(place);
-    const IndexedFile& file = index.files[ref.file];
-    const RecordFields fields(file.line(file.records[ref.record]), field + 1);
-    return std::string(trim_blanks(fields[field]));
+    ContestLines lines(index);
+    const RecordFields fields(lines.line(ref.file, ref.record), field + 1);
+    return ascii_upper(trim_blanks(fields[field]));
 }
 
 void ContestCheck::State::set_evidence(QsoVerdict& v, std::uint32_t other,
@@ -865,8 +849,8 @@ void ContestCheck::State::set_evidence(QsoVerdict& v, std::uint32_t other,
 }
 
 Verdict ContestCheck::State::fields_verdict(std::uint32_t place, std::uint32_t other) const {
-    const QsoValues& r = qsos[place];
-    const QsoValues& q = qsos[other];
+    const QsoValues& r = value(place);
+    const QsoValues& q = value(other);
     if (q.sent_serial != kNoSerial && r.received_serial != q.sent_serial) {
         return Verdict::wrong_serial;
     }
@@ -888,8 +872,8 @@ Verdict ContestCheck::State::fields_verdict(std::uint32_t place, std::uint32_t o
 Pairing ContestCheck::State::pairing_of(std::uint32_t place, std::uint32_t other) const {
     return {.other = other,
             .other_log = log_at(other),
-            .other_line = qsos[other].line,
-            .delta = qsos[place].minute - qsos[other].minute,
+            .other_line = value(other).line,
+            .delta = value(place).minute - value(other).minute,
             .fields = fields_verdict(place, other)};
 }
 
@@ -934,12 +918,12 @@ QsoVerdict ContestCheck::State::judge_with_log(std::uint32_t log, std::uint32_t 
     }
     if (const auto other = busted_of_us(log, place)) {
         judge_pair(place, pairing_of(place, *other), v);
-        v.logged_as = calls[qsos[*other].worked];
+        v.logged_as = calls[value(*other).worked];
         return v;
     }
     if (const auto real = really_worked(log, place)) {
         v.verdict = Verdict::busted_call;
-        set_evidence(v, *real, qsos[*real].line);
+        set_evidence(v, *real, value(*real).line);
         v.station = checked.logs[log_at(*real)].station;
         return v;
     }
@@ -949,11 +933,11 @@ QsoVerdict ContestCheck::State::judge_with_log(std::uint32_t log, std::uint32_t 
 }
 
 QsoVerdict ContestCheck::State::judge_without_log(std::uint32_t log, std::uint32_t place) const {
-    const QsoValues& r = qsos[place];
+    const QsoValues& r = value(place);
     QsoVerdict v;
     if (const auto real = really_worked(log, place)) {
         v.verdict = Verdict::busted_call;
-        set_evidence(v, *real, qsos[*real].line);
+        set_evidence(v, *real, value(*real).line);
         v.station = checked.logs[log_at(*real)].station;
         return v;
     }
@@ -1029,7 +1013,7 @@ QsoVerdict ContestCheck::State::judge_without_log(std::uint32_t log, std::uint32
 // A QSO whose time lies outside the contest's period: made outside it, unless this log's clock is
 // off there and the QSO, set right, lies inside.
 QsoVerdict ContestCheck::State::judge_outside(std::uint32_t log, std::uint32_t place) const {
-    const QsoValues& r = qsos[place];
+    const QsoValues& r = value(place);
     QsoVerdict v;
     v.verdict = Verdict::outside_contest;
     if (!band_held(log)) {
@@ -1083,7 +1067,7 @@ const CheckedLogs& ContestCheck::logs() const {
 }
 
 const QsoValues& ContestCheck::values(std::size_t log, std::size_t record) const {
-    return state_->qsos[state_->first[log] + record];
+    return *state_->qsos[state_->first[log] + record];
 }
 
 std::string_view ContestCheck::call_text(std::uint32_t number) const {
@@ -1098,7 +1082,7 @@ LogVerdicts ContestCheck::judge(std::size_t log_index) const {
     LogVerdicts out;
     out.verdicts.resize(end - begin);
     for (std::uint32_t place = begin; place < end; ++place) {
-        const QsoValues& r = s.qsos[place];
+        const QsoValues& r = s.value(place);
         QsoVerdict& v = out.verdicts[place - begin];
         if (!r.judged()) {
             v.verdict = Verdict::unreadable;

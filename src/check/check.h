@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "check/checked_logs.h"
-#include "check/qso_values.h"
+#include "index/qso_values.h"
 #include "check/rules.h"
 #include "index/contest_index.h"
 

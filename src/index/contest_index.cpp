@@ -6,11 +6,10 @@
 #include <numeric>
 #include <optional>
 
+#include "files/file_io.h"
 #include "files/parallel_for.h"
-#include "logformat/band.h"
 #include "logformat/call_sign.h"
 #include "logformat/text.h"
-#include "scan/call_fields.h"
 #include "scan/log_text.h"
 #include "scan/log_walk.h"
 #include "scan/scan.h"
@@ -29,53 +28,31 @@ struct Worker {
     Arena memory;
     std::vector<IndexedRecord> records;
     std::string line;
+    std::string upper;
     std::vector<FileProblem> too_large;
-    // The worked calls this worker met, numbered in the order met; renumbered for the whole
-    // contest once every file is read.
+    // The worked calls this worker met, numbered in the order met, their texts in `memory`;
+    // renumbered for the whole contest once every file is read.
     std::unordered_map<std::string_view, std::uint32_t> numbers;
     std::vector<std::string_view> calls;
 
     std::uint32_t number_of(std::string_view call) {
-        const auto [at, added] =
-            numbers.try_emplace(call, static_cast<std::uint32_t>(calls.size()));
-        if (added) {
-            calls.push_back(call);
+        const auto known = numbers.find(call);
+        if (known != numbers.end()) {
+            return known->second;
         }
-        return at->second;
+        auto* const kept = static_cast<char*>(memory.take(call.size(), 1));
+        std::copy(call.begin(), call.end(), kept);
+        const std::string_view text(kept, call.size());
+        const auto number = static_cast<std::uint32_t>(calls.size());
+        calls.push_back(text);
+        numbers.emplace(text, number);
+        return number;
     }
 };
 
-// The place of a record's context among its file's: the last one, as for every record of a file
-// but the first, or a new one.
-std::uint16_t context_of(IndexedFile& file, const RecordContext& context) {
-    std::vector<LineContext>& contexts = file.contexts;
-    if (contexts.empty() || contexts.back().band != context.band ||
-        contexts.back().header.pcall != context.header.pcall ||
-        contexts.back().header.pwwlo != context.header.pwwlo) {
-        contexts.push_back({.header = {.tdate = {},
-                                       .pcall = context.header.pcall,
-                                       .pband = {},
-                                       .pwwlo = context.header.pwwlo},
-                            .band = std::string(context.band)});
-        std::string key = band_key(context.band);
-        if (std::find(file.record_bands.begin(), file.record_bands.end(), key) ==
-            file.record_bands.end()) {
-            file.record_bands.push_back(std::move(key));
-        }
-    }
-    // A file of more than 65,535 contexts changed its call or band on nearly every line: its
-    // later records share the last.
-    return static_cast<std::uint16_t>(
-        std::min<std::size_t>(contexts.size() - 1, std::numeric_limits<std::uint16_t>::max()));
-}
-
-// Reads one file's text into `file`, its text and records kept in the worker's memory.
-void index_file(std::string_view raw, IndexedFile& file, Worker& worker) {
-    auto* const upper =
-        static_cast<char*>(worker.memory.take(std::max<std::size_t>(raw.size(), 1), 1));
-    std::transform(raw.begin(), raw.end(), upper, [](char c) { return ascii_upper(c); });
-    const std::string_view text(upper, raw.size());
-    file.text = text;
+// Reads one file's text into `file`, its records kept in the worker's memory.
+void index_file(std::string_view text, IndexedFile& file, Worker& worker) {
+    file.size = text.size();
     worker.records.clear();
     const auto value_of = [](std::string_view line, std::string_view key) {
         return std::string(trim_blanks(line.substr(key.size())));
@@ -86,13 +63,13 @@ void index_file(std::string_view raw, IndexedFile& file, Worker& worker) {
         text, finder, file.header, worker.line,
         [&](std::string_view line, const RecordContext& context) {
             IndexedRecord record;
-            record.line = context.line;
             record.start = static_cast<std::uint32_t>(line.data() - text.data());
-            record.length = static_cast<std::uint32_t>(line.size());
-            record.context = context_of(file, context);
-            const std::string_view worked = plain_call(worked_call_field(line));
+            worker.upper.assign(line);
+            ascii_upper_in_place(worker.upper);
+            const std::string_view worked =
+                read_qso_values(worker.upper, context.line, record.values);
             if (!worked.empty()) {
-                record.worked = worker.number_of(worked);
+                record.values.worked = worker.number_of(worked);
             }
             worker.records.push_back(record);
         },
@@ -132,14 +109,14 @@ void number_calls(ContestIndex& index, std::vector<Worker>& workers,
         workers[w].calls = {};
     }
     parallel_for(index.files.size(), static_cast<unsigned>(workers.size()),
-                      [&](unsigned, std::size_t f) {
-                          const std::vector<std::uint32_t>& to = renumbered[worker_of_file[f]];
-                          for (IndexedRecord& record : index.files[f].records) {
-                              if (record.worked != kNoCall) {
-                                  record.worked = to[record.worked];
-                              }
-                          }
-                      });
+                 [&](unsigned, std::size_t f) {
+                     const std::vector<std::uint32_t>& to = renumbered[worker_of_file[f]];
+                     for (IndexedRecord& record : index.files[f].records) {
+                         if (record.values.worked != kNoCall) {
+                             record.values.worked = to[record.values.worked];
+                         }
+                     }
+                 });
 }
 
 }  // namespace
@@ -170,16 +147,16 @@ void finish(ContestIndex& index, std::vector<Worker>& workers,
                          return a.path.filename() < b.path.filename();
                      });
     std::vector<SourceFile> facts;
-    std::vector<SourceHeader> headers;
     for (const IndexedFile& file : index.files) {
         facts.push_back(file.facts);
-        headers.push_back(file.header);
     }
     index.stations_with_logs = stations_of(facts);
-    index.last_header = last_header_values(headers, facts);
+    // Logs handed in twice are rare: theirs are the only texts read again.
+    ContestLines lines(index);
     index.folding =
-        find_duplicate_logs(facts, [&index](std::uint32_t file) -> std::optional<std::string_view> {
-            return index.files[file].text;
+        find_duplicate_logs(facts, [&lines](std::uint32_t file) -> std::optional<std::string_view> {
+            const std::string_view text = lines.text(file);
+            return text.empty() ? std::nullopt : std::optional(text);
         });
 }
 
@@ -228,9 +205,37 @@ ContestIndex index_texts(std::span<const fs::path> names, std::span<const std::s
     std::vector<Worker> workers(1);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         index.files[i].facts.path = names[i];
+        index.files[i].given_text = texts[i];
         index_file(texts[i], index.files[i], workers.front());
     }
     finish(index, workers, std::vector<unsigned>(texts.size(), 0));
     index.memory.push_back(std::move(workers.front().memory));
     return index;
+}
+
+std::string_view ContestLines::text(std::uint32_t file) {
+    if (file == file_) {
+        return text_;
+    }
+    file_ = file;
+    const IndexedFile& indexed = index_.files[file];
+    if (!indexed.given_text.empty()) {
+        text_ = indexed.given_text;
+        return text_;
+    }
+    const bool same =
+        !read_whole_file(indexed.facts.path, buffer_) && buffer_.size() == indexed.size;
+    text_ = same ? std::string_view(buffer_) : std::string_view();
+    return text_;
+}
+
+std::string_view ContestLines::line(std::uint32_t file, std::uint32_t record) {
+    const std::string_view whole = text(file);
+    const std::uint32_t start = index_.files[file].records[record].start;
+    if (start >= whole.size()) {
+        return {};
+    }
+    const std::string_view line = whole.substr(start, line_end_from(whole, start) - start);
+    // A file rewritten to the same size holds other lines there.
+    return is_record_line(line) ? line : std::string_view();
 }

@@ -91,15 +91,25 @@ CheckFolderOutcome check_folder(const CheckFolderOptions& options, const Progres
     std::vector<ResultEntry> results;
     const std::size_t logs = check.logs().logs.size();
     std::vector<Worded> worded(std::min(logs, kLogsAtOnce));
+    std::vector<CheckLines> lines(threads, CheckLines(index));
+    std::vector<std::vector<FileProblem>> changed(threads);
     for (std::size_t group = 0; group < logs && !stop.stop_requested(); group += kLogsAtOnce) {
         const std::size_t count = std::min(kLogsAtOnce, logs - group);
-        parallel_for(count, threads, [&](unsigned, std::size_t k) {
+        parallel_for(count, threads, [&](unsigned worker, std::size_t k) {
             const std::size_t log = group + k;
             const LogVerdicts verdicts = check.judge(log);
             const CheckedLog& checked = check.logs().logs[log];
             Worded& w = worded[k];
             w.rows.clear();
-            words.append_rows(w.rows, log, verdicts);
+            CheckLines& read = lines[worker];
+            if (read.own.text(checked.file).empty() && index.files[checked.file].size > 0) {
+                // The words need the log's lines, read again: a log replaced since the reading
+                // shows its QSOs' verdicts without them.
+                changed[worker].push_back(
+                    {.path = index.files[checked.file].facts.path,
+                     .reason = "changed while it was checked, or could not be read again"});
+            }
+            words.append_rows(w.rows, log, verdicts, read);
             w.summary = {.call = checked.call,
                          .band = checked.band,
                          .file_name = words.file_names()[checked.file],
@@ -109,7 +119,7 @@ CheckFolderOutcome check_folder(const CheckFolderOptions& options, const Progres
                          .score = score_log(check, log, verdicts, index.files[checked.file].claimed,
                                             options.rules)};
             w.report_stem = words.report_stem(log);
-            const std::string text = words.report(log, verdicts, w.summary.score);
+            const std::string text = words.report(log, verdicts, w.summary.score, read);
             w.report =
                 staged.stage(reports / fs::path(w.report_stem + std::string(kTextExtension)), text);
             w.page = staged.stage(reports / fs::path(w.report_stem + std::string(kPageExtension)),
@@ -138,6 +148,9 @@ CheckFolderOutcome check_folder(const CheckFolderOptions& options, const Progres
         report(kReadingShare + kLearningShare +
                (100 - kReadingShare - kLearningShare) * static_cast<double>(group + count) /
                    static_cast<double>(logs));
+    }
+    for (const std::vector<FileProblem>& of_worker : changed) {
+        outcome.unreadable.insert(outcome.unreadable.end(), of_worker.begin(), of_worker.end());
     }
     if (stop.stop_requested()) {
         // A table or a report of part of the contest would look whole: none is put in place.

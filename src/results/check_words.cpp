@@ -73,7 +73,8 @@ CheckWords::CheckWords(const ContestIndex& index, const ContestCheck& check,
     }
 }
 
-void CheckWords::append_evidence(std::string& text, const QsoVerdict& v, bool with_line) const {
+void CheckWords::append_evidence(std::string& text, const QsoVerdict& v, bool with_line,
+                                 CheckLines& lines) const {
     text += file_names_[v.evidence.file];
     if (v.evidence.record == kNoRecord) {
         return;
@@ -81,33 +82,31 @@ void CheckWords::append_evidence(std::string& text, const QsoVerdict& v, bool wi
     text += " line ";
     append_number(text, v.evidence_line);
     if (with_line) {
-        const IndexedFile& file = index_.files[v.evidence.file];
         text += ": ";
-        text += file.line(file.records[v.evidence.record]);
+        text += lines.others.line(v.evidence.file, v.evidence.record);
     }
 }
 
 std::string_view CheckWords::evidence_field(const QsoVerdict& v, std::size_t index,
-                                            std::string& kept) const {
-    const IndexedFile& file = index_.files[v.evidence.file];
-    const RecordFields fields(file.line(file.records[v.evidence.record]), index + 1);
+                                            std::string& kept, CheckLines& lines) const {
+    const RecordFields fields(lines.others.line(v.evidence.file, v.evidence.record), index + 1);
     kept.assign(trim_blanks(fields[index]));
     return kept;
 }
 
 void CheckWords::append_detail(std::string& text, const CheckedLog& log, const RecordFields& fields,
-                               const QsoVerdict& v, bool whole_evidence) const {
+                               const QsoVerdict& v, bool whole_evidence, CheckLines& lines) const {
     const bool evidence = v.evidence.file != kNoRecord;
     const auto then_evidence = [&] {
         if (evidence) {
             text += "; ";
-            append_evidence(text, v, true);
+            append_evidence(text, v, true, lines);
         }
     };
     std::string kept;
     const auto sent_and_copied = [&](std::size_t sent, std::size_t copied) {
         text += "sent ";
-        text += evidence_field(v, sent, kept);
+        text += evidence_field(v, sent, kept, lines);
         text += ", copied ";
         text += field_of(fields, copied);
         then_evidence();
@@ -122,7 +121,7 @@ void CheckWords::append_detail(std::string& text, const CheckedLog& log, const R
                 text += v.logged_as;
                 text += ": ";
             }
-            append_evidence(text, v, whole_evidence || !v.logged_as.empty());
+            append_evidence(text, v, whole_evidence || !v.logged_as.empty(), lines);
             if (v.clock == ClockBlame::other) {
                 text += "; that log's clock off by ";
                 append_minutes(text, -v.offset_minutes);
@@ -162,12 +161,12 @@ void CheckWords::append_detail(std::string& text, const CheckedLog& log, const R
         case Verdict::not_in_log:
             text += "not in ";
             if (evidence) {
-                append_evidence(text, v, false);
+                append_evidence(text, v, false, lines);
             }
             return;
         case Verdict::duplicate:
             text += "worked before at line ";
-            append_number(text, index_.files[log.file].records[v.first_record].line);
+            append_number(text, index_.files[log.file].records[v.first_record].values.line);
             return;
         case Verdict::no_log:
             text += "no log; logged by ";
@@ -195,7 +194,8 @@ void CheckWords::append_detail(std::string& text, const CheckedLog& log, const R
     }
 }
 
-void CheckWords::append_rows(std::string& csv, std::size_t l, const LogVerdicts& verdicts) const {
+void CheckWords::append_rows(std::string& csv, std::size_t l, const LogVerdicts& verdicts,
+                             CheckLines& lines) const {
     const CheckedLog& log = check_.logs().logs[l];
     const IndexedFile& file = index_.files[log.file];
     // What every row of the log begins with, quoted once.
@@ -208,11 +208,11 @@ void CheckWords::append_rows(std::string& csv, std::size_t l, const LogVerdicts&
     start += ',';
     std::string detail;
     for (std::size_t i = 0; i < file.records.size(); ++i) {
-        const IndexedRecord& record = file.records[i];
-        const RecordFields fields(file.line(record), kShownFields);
+        const RecordFields fields(lines.own.line(log.file, static_cast<std::uint32_t>(i)),
+                                  kShownFields);
         const QsoVerdict& v = verdicts.verdicts[i];
         csv += start;
-        append_number(csv, record.line);
+        append_number(csv, file.records[i].values.line);
         for (const std::size_t field : {qso_field::kDate, qso_field::kTime, qso_field::kCall}) {
             csv += ',';
             append_csv_field(csv, field_of(fields, field));
@@ -231,7 +231,7 @@ void CheckWords::append_rows(std::string& csv, std::size_t l, const LogVerdicts&
             append_number(csv, v.evidence_line);
         } else {
             detail.clear();
-            append_detail(detail, log, fields, v, v.verdict != Verdict::confirmed);
+            append_detail(detail, log, fields, v, v.verdict != Verdict::confirmed, lines);
             append_csv_field(csv, detail);
         }
         csv += kLineEnd;
@@ -277,8 +277,8 @@ std::string problem_text(const LogProblem& problem, std::span<const std::string>
     return place;
 }
 
-std::string CheckWords::report(std::size_t l, const LogVerdicts& verdicts,
-                               const LogScore& score) const {
+std::string CheckWords::report(std::size_t l, const LogVerdicts& verdicts, const LogScore& score,
+                               CheckLines& lines) const {
     const CheckedLog& log = check_.logs().logs[l];
     const IndexedFile& file = index_.files[log.file];
     std::string text = "Check report of " + log.call + ", " + band_text(log) + "\r\n";
@@ -343,10 +343,10 @@ std::string CheckWords::report(std::size_t l, const LogVerdicts& verdicts,
         if (v.verdict == Verdict::confirmed) {
             continue;
         }
-        const IndexedRecord& record = file.records[i];
-        const RecordFields fields(file.line(record), kShownFields);
+        const RecordFields fields(lines.own.line(log.file, static_cast<std::uint32_t>(i)),
+                                  kShownFields);
         listed += "  line ";
-        append_padded(listed, std::to_string(record.line), 6);
+        append_padded(listed, std::to_string(file.records[i].values.line), 6);
         listed += field_of(fields, qso_field::kDate);
         listed += ' ';
         listed += field_of(fields, qso_field::kTime);
@@ -356,7 +356,7 @@ std::string CheckWords::report(std::size_t l, const LogVerdicts& verdicts,
         append_padded(listed, verdict_name(v.verdict), 20);
         listed += v.credited ? "credited      " : "not credited  ";
         detail.clear();
-        append_detail(detail, log, fields, v, true);
+        append_detail(detail, log, fields, v, true, lines);
         listed += as_utf8(detail);
         listed += kLineEnd;
     }

@@ -32,18 +32,28 @@ inline constexpr std::array kReportOrder = {
 using VerdictCounts = std::array<std::size_t, kVerdictKinds>;
 [[nodiscard]] VerdictCounts count_verdicts(const LogVerdicts& verdicts);
 
+// Where a worker of the check's words reads the lines they quote: the log it words, and the
+// others' whose records are evidence.
+struct CheckLines {
+    ContestLines own;
+    ContestLines others;
+
+    explicit CheckLines(const ContestIndex& index) : own(index), others(index) {}
+};
+
 // What the words of a check need: the contest, its check, and each file's name as written.
 class CheckWords {
 public:
     CheckWords(const ContestIndex& index, const ContestCheck& check, const ContestRules& rules);
 
     // Appends the rows of log `log` (an index into the check's logs) to check.csv's text.
-    void append_rows(std::string& csv, std::size_t log, const LogVerdicts& verdicts) const;
+    void append_rows(std::string& csv, std::size_t log, const LogVerdicts& verdicts,
+                     CheckLines& lines) const;
 
     // The log's check report: its totals, each verdict counted, its claimed and checked score,
     // what in the file could not count, then every QSO that is not confirmed with its evidence.
     [[nodiscard]] std::string report(std::size_t log, const LogVerdicts& verdicts,
-                                     const LogScore& score) const;
+                                     const LogScore& score, CheckLines& lines) const;
 
     // The report's file name without its extension: CALL_BAND, the call and band made safe as a
     // file name.
@@ -57,11 +67,12 @@ public:
 
 private:
     void append_detail(std::string& text, const CheckedLog& log, const RecordFields& fields,
-                       const QsoVerdict& v, bool whole_evidence) const;
-    void append_evidence(std::string& text, const QsoVerdict& v, bool with_line) const;
+                       const QsoVerdict& v, bool whole_evidence, CheckLines& lines) const;
+    void append_evidence(std::string& text, const QsoVerdict& v, bool with_line,
+                         CheckLines& lines) const;
     // Field `index` of the verdict's evidence, trimmed, kept in `kept`.
-    std::string_view evidence_field(const QsoVerdict& v, std::size_t index,
-                                    std::string& kept) const;
+    std::string_view evidence_field(const QsoVerdict& v, std::size_t index, std::string& kept,
+                                    CheckLines& lines) const;
 
     const ContestIndex& index_;
     const ContestCheck& check_;

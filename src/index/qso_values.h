@@ -34,6 +34,8 @@ struct QsoValues {
     std::uint32_t points = kNoPoints;    // the QSO's points as claimed
 
     [[nodiscard]] bool complete() const { return minute != kIncomplete; }
+    // Whether its received locator is neither empty nor a locator.
+    [[nodiscard]] bool bad_locator() const;
     // Whether it can be judged: complete, with a date and time that are a date and time.
     [[nodiscard]] bool judged() const { return minute != kNoTime && minute != kIncomplete; }
 };
@@ -47,12 +49,7 @@ struct QsoValues {
 // The text a pack_locator number stands for; "" for kEmptyText and kLongText.
 [[nodiscard]] std::string locator_text(std::uint32_t packed);
 
-// What a record's line holds besides its values: the worked call as a check reads it (trimmed,
-// without a final "/P") and whether its received locator is neither empty nor a locator.
-struct QsoReading {
-    std::string_view worked;
-    bool bad_locator = false;
-};
-
-// Reads a record line's values into `values`, its `worked` left as it was.
-QsoReading read_qso_values(std::string_view line, std::uint32_t line_number, QsoValues& values);
+// Reads an upper-cased record line's values into `values`, its `worked` left as it was, and
+// returns the worked call as a check reads it: trimmed, without a final "/P".
+std::string_view read_qso_values(std::string_view line, std::uint32_t line_number,
+                                 QsoValues& values);

@@ -1,4 +1,4 @@
-#include "check/qso_values.h"
+#include "index/qso_values.h"
 
 #include <array>
 #include <cstring>
@@ -69,14 +69,19 @@ std::string locator_text(std::uint32_t packed) {
     return text;
 }
 
-QsoReading read_qso_values(std::string_view line, std::uint32_t line_number, QsoValues& values) {
+bool QsoValues::bad_locator() const {
+    return locator != kEmptyText && (locator == kLongText || (locator & kTextTag) != 0);
+}
+
+std::string_view read_qso_values(std::string_view line, std::uint32_t line_number,
+                                 QsoValues& values) {
     namespace f = qso_field;
     const RecordFields fields(line, kReadFields);
-    QsoReading reading{.worked = plain_call(trim_blanks(fields[f::kCall]))};
+    const std::string_view worked = plain_call(trim_blanks(fields[f::kCall]));
     values.line = line_number;
     if (fields.size() < kNeededFields) {
         values.minute = kIncomplete;
-        return reading;
+        return worked;
     }
     std::string_view date = trim_blanks(fields[f::kDate]);
     if (date.size() > kDateChars) {
@@ -89,9 +94,7 @@ QsoReading read_qso_values(std::string_view line, std::uint32_t line_number, Qso
         serial_number(trim_blanks(fields[f::kReceivedNumber])).value_or(kNoSerial);
     values.sent_report = pack_text(trim_blanks(fields[f::kSentRst]));
     values.received_report = pack_text(trim_blanks(fields[f::kReceivedRst]));
-    const std::string_view locator = trim_blanks(fields[f::kLocator]);
-    values.locator = pack_locator(locator);
-    reading.bad_locator = !locator.empty() && !is_locator(locator);
+    values.locator = pack_locator(trim_blanks(fields[f::kLocator]));
     values.points = serial_number(trim_blanks(fields[f::kPoints])).value_or(kNoPoints);
-    return reading;
+    return worked;
 }
