@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ui/language.h"
+#include "ui/user_settings.h"
 #include "unreadable_entry.h"
 #include "window_fixture.h"
 
@@ -47,6 +48,7 @@ private slots:
     void rules_that_cannot_be_taken_stop_the_check();
     void folder_stays_while_a_run_goes_on_data();
     void folder_stays_while_a_run_goes_on();
+    void makes_logs_ready_to_hand_in_on_request();
     void closing_the_window_ends_the_program();
 };
 
@@ -584,6 +586,58 @@ void MainWindowTest::folder_stays_while_a_run_goes_on() {
     QVERIFY(button->isEnabled() && check_action->isEnabled() && choose->isEnabled());
     choose->trigger();
     QCOMPARE(window.folder(), second.fs_path());
+}
+
+void MainWindowTest::makes_logs_ready_to_hand_in_on_request() {
+    const FreshSettings settings;
+    ContestFolder folder;
+    folder.write("Logs/dl1xyz.edi", station_log("DL1XYZ"));
+    FakeDesktop desktop;
+    MainWindow window(folder.fs_path(), desktop.hooks());
+    window.show();
+    auto* complete = child<QAction>(window, "complete_logs_action");
+    QVERIFY(window.actions().contains(complete));
+    QCOMPARE(complete->text(), QStringLiteral("Jurnal complet, gata de depus"));
+    QVERIFY(complete->isCheckable() && !complete->isChecked());
+
+    const QByteArray plain = "[Remarks]\r\n[QSORecords;1]\r\n";
+    const QByteArray remark =
+        "[Remarks]\r\nRebuilt by Tavrin Log from 1 station's log; not the station's own log.\r\n"
+        "[QSORecords;1]\r\n";
+    run(window, "PA1ABC");
+    QVERIFY(folder.read("PA1ABC.txt").contains(plain));
+
+    complete->trigger();
+    QVERIFY(complete->isChecked());
+    QVERIFY(remembered_complete_logs());
+    run(window, "PA1ABC");
+    QVERIFY(folder.read("PA1ABC.txt").contains(remark));
+
+    complete->trigger();
+    QVERIFY(!remembered_complete_logs());
+    run(window, "PA1ABC");
+    QVERIFY(folder.read("PA1ABC.txt").contains(plain));
+
+    // The choice kept from the last start ticks it, and is not written again.
+    window.set_complete_logs(true);
+    QVERIFY(complete->isChecked());
+    QVERIFY(!remembered_complete_logs());
+    run(window, "PA1ABC");
+    QVERIFY(folder.read("PA1ABC.txt").contains(remark));
+
+    // Settings that cannot be written: the choice holds for this start, and a note says it will
+    // not last; in English too.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path("PA1ABC.txt"));
+    complete->trigger();
+    QVERIFY(!complete->isChecked());
+    auto* note = child<QLabel>(window, "failure_label");
+    QCOMPARE(note->text(),
+             QStringLiteral("alegerea nu a putut fi păstrată pentru pornirea următoare"));
+    child<QAction>(window, "english_action")->trigger();
+    QCOMPARE(complete->text(), QStringLiteral("Complete log, ready to hand in"));
+    complete->trigger();
+    QCOMPARE(note->text(), QStringLiteral("the choice could not be kept for the next start"));
+    child<QAction>(window, "romanian_action")->trigger();
 }
 
 void MainWindowTest::closing_the_window_ends_the_program() {

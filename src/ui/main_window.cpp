@@ -26,6 +26,7 @@
 #include "rebuild/run.h"
 #include "ui/contest_folder.h"
 #include "ui/outcome_text.h"
+#include "ui/user_settings.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ constexpr const char* kFolderTip = QT_TRANSLATE_NOOP(
 constexpr const char* kChooseFolder = QT_TRANSLATE_NOOP("MainWindow", "Alege dosarul concursului…");
 constexpr const char* kOpenFolder = QT_TRANSLATE_NOOP("MainWindow", "Deschide dosarul concursului");
 constexpr const char* kCheckContest = QT_TRANSLATE_NOOP("MainWindow", "Verifică tot concursul…");
+constexpr const char* kCompleteLogs =
+    QT_TRANSLATE_NOOP("MainWindow", "Jurnal complet, gata de depus");
 constexpr const char* kWrittenOne = QT_TRANSLATE_NOOP("MainWindow", "scris:");
 constexpr const char* kWrittenMany = QT_TRANSLATE_NOOP("MainWindow", "scrise:");
 constexpr const char* kLogTip =
@@ -86,6 +89,8 @@ constexpr const char* kEnglishMissing =
     QT_TRANSLATE_NOOP("MainWindow", "textele în engleză lipsesc din program");
 constexpr const char* kLanguageUnkept = QT_TRANSLATE_NOOP(
     "MainWindow", "limba aleasă nu a putut fi păstrată pentru pornirea următoare");
+constexpr const char* kChoiceUnkept =
+    QT_TRANSLATE_NOOP("MainWindow", "alegerea nu a putut fi păstrată pentru pornirea următoare");
 // Each language's name in its own words, whichever language the window speaks.
 constexpr QStringView kEnglish = u"English";
 constexpr QStringView kRomanian = u"Română";
@@ -200,6 +205,7 @@ MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWi
       choose_action_(new QAction(this)),
       open_action_(new QAction(this)),
       check_action_(new QAction(this)),
+      complete_action_(new QAction(this)),
       english_action_(new QAction(kEnglish.toString(), this)),
       romanian_action_(new QAction(kRomanian.toString(), this)),
       desktop_(std::move(desktop)) {
@@ -260,6 +266,9 @@ MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWi
     connect(open_action_, &QAction::triggered, this, [this] { open(folder_); });
     check_action_->setObjectName(QStringLiteral("check_contest_action"));
     connect(check_action_, &QAction::triggered, this, &MainWindow::check_clicked);
+    complete_action_->setObjectName(QStringLiteral("complete_logs_action"));
+    complete_action_->setCheckable(true);
+    connect(complete_action_, &QAction::triggered, this, &MainWindow::choose_complete_logs);
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     auto* language_separator = new QAction(this);
@@ -275,8 +284,8 @@ MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWi
             [this] { choose_language(Language::english); });
     connect(romanian_action_, &QAction::triggered, this,
             [this] { choose_language(Language::romanian); });
-    addActions({choose_action_, open_action_, separator, check_action_, language_separator,
-                english_action_, romanian_action_});
+    addActions({choose_action_, open_action_, separator, check_action_, complete_action_,
+                language_separator, english_action_, romanian_action_});
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setAcceptDrops(true);
 
@@ -296,6 +305,10 @@ void MainWindow::set_folder(const std::filesystem::path& folder) {
     place_notes();
 }
 
+void MainWindow::set_complete_logs(bool complete) {
+    complete_action_->setChecked(complete);
+}
+
 void MainWindow::clear_run_notes() {
     last_run_ = std::monostate();
     unexpected_.clear();
@@ -311,6 +324,7 @@ void MainWindow::retranslate() {
     choose_action_->setText(tr(kChooseFolder));
     open_action_->setText(tr(kOpenFolder));
     check_action_->setText(tr(kCheckContest));
+    complete_action_->setText(tr(kCompleteLogs));
     (language_in_use() == Language::english ? english_action_ : romanian_action_)->setChecked(true);
     show_status();
     show_folder();
@@ -319,14 +333,20 @@ void MainWindow::retranslate() {
 }
 
 void MainWindow::choose_language(Language language) {
-    language_trouble_ = nullptr;
+    choice_trouble_ = nullptr;
     if (!use_language(language)) {
-        language_trouble_ = kEnglishMissing;
+        choice_trouble_ = kEnglishMissing;
     } else if (!remember_language(language)) {
-        language_trouble_ = kLanguageUnkept;
+        choice_trouble_ = kLanguageUnkept;
     }
     // A language that could not be used leaves the texts, and the one ticked, as they were.
     retranslate();
+}
+
+void MainWindow::choose_complete_logs(bool complete) {
+    choice_trouble_ = remember_complete_logs(complete) ? nullptr : kChoiceUnkept;
+    show_failures();
+    place_notes();
 }
 
 void MainWindow::ask_for_folder_if_no_logs() {
@@ -384,7 +404,9 @@ void MainWindow::run_clicked() {
     const QByteArray entered = call_entry_->text().toLatin1();
     std::string entered_text(entered.constData(), static_cast<std::size_t>(entered.size()));
     const QString call = QString::fromLatin1(normalize_missing_call(entered_text).base);
-    RunOptions options{.logs_folder = logs_folder_of(folder_), .output_folder = folder_};
+    RunOptions options{.logs_folder = logs_folder_of(folder_),
+                       .output_folder = folder_,
+                       .complete = complete_action_->isChecked()};
     start_run([this, entered_text = std::move(entered_text), call,
                options = std::move(options)](const std::stop_token& stop) {
         RunOutcome outcome = run_rebuild(entered_text, bar_progress(), options, stop);
@@ -569,8 +591,8 @@ void MainWindow::show_failures() {
         texts << tr(kNotOpened).arg(name);
         details << tr(kNotOpenedTip).arg(display_path(*unopened_));
     }
-    if (language_trouble_ != nullptr) {
-        texts << tr(language_trouble_);
+    if (choice_trouble_ != nullptr) {
+        texts << tr(choice_trouble_);
     }
     texts.removeAll(QString());
     details.removeAll(QString());

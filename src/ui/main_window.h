@@ -31,7 +31,8 @@ class QPushButton;
 // English when chosen at start or in the context menu.
 //
 // The context menu also checks the whole contest as the committee does, writing the results and
-// a report per log into the contest's folder, which the window then names as it names rebuilt logs.
+// a report per log into the contest's folder, which the window then names as it names rebuilt logs;
+// and it makes the rebuilt logs ready to hand in when ticked.
 //
 // A run, a rebuild or the check, reads and writes on a thread of its own, so that a slow folder on
 // the network never keeps the window from being drawn or moved. Until it ends no other run starts
@@ -51,6 +52,9 @@ public:
     void set_folder(const std::filesystem::path& folder);
     // Asks for the contest's folder when the current one holds no "Logs"; cancelling keeps it.
     void ask_for_folder_if_no_logs();
+    // Makes the logs of the next rebuilds ready to hand in, or plain ones, as the tick in the
+    // context menu does, without keeping the choice.
+    void set_complete_logs(bool complete);
 
 signals:
     // A run has ended and the window shows its outcome.
@@ -97,10 +101,12 @@ private:
     // was written.
     void show_written();
     // Shows the run's failures, why a check did not start, a log or folder the desktop could not
-    // open and a language that could not be used or kept in the red note.
+    // open and a choice that could not be used or kept in the red note.
     void show_failures();
     // Puts the texts into `language` and keeps it for the next start.
     void choose_language(Language language);
+    // Makes the rebuilt logs ready to hand in, or not, and keeps the choice for the next start.
+    void choose_complete_logs(bool complete);
     // Shows the folder dialog and works in the chosen folder; a cancel changes nothing.
     void choose_folder();
     // Opens a rebuilt log or the folder with the desktop's program for it.
@@ -124,6 +130,7 @@ private:
     QAction* choose_action_;
     QAction* open_action_;
     QAction* check_action_;
+    QAction* complete_action_;
     QAction* english_action_;
     QAction* romanian_action_;
 
@@ -138,7 +145,7 @@ private:
     QString call_;        // the call the last rebuild rebuilt
     QString unexpected_;  // what stopped the last run, when nothing foreseen did
     std::optional<std::filesystem::path> unopened_;
-    const char* language_trouble_ = nullptr;  // why the language chosen was not used or kept
+    const char* choice_trouble_ = nullptr;  // why a choice in the menu was not used or kept
     // Last, so that it is stopped and joined before anything it reports to goes away.
     std::jthread run_thread_;
 };

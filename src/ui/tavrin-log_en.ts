@@ -95,10 +95,18 @@ Click to open the folder.</translation>
         <translation>Check the whole contest…</translation>
     </message>
     <message>
+        <source>Jurnal complet, gata de depus</source>
+        <translation>Complete log, ready to hand in</translation>
+    </message>
+    <message>
         <source>%1
 Clic pentru a deschide fișierul.</source>
         <translation>%1
 Click to open the file.</translation>
+    </message>
+    <message>
+        <source>alegerea nu a putut fi păstrată pentru pornirea următoare</source>
+        <translation>the choice could not be kept for the next start</translation>
     </message>
 </context>
 <context>
