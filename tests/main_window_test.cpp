@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ui/language.h"
+#include "ui/user_settings.h"
 #include "unreadable_entry.h"
 #include "window_fixture.h"
 
@@ -41,7 +42,26 @@ private slots:
     void failure_shows_a_red_note_with_details_data();
     void failure_shows_a_red_note_with_details();
     void speaks_english_from_its_context_menu();
+    void checks_the_whole_contest_data();
+    void checks_the_whole_contest();
+    void rules_that_cannot_be_taken_stop_the_check_data();
+    void rules_that_cannot_be_taken_stop_the_check();
+    void folder_stays_while_a_run_goes_on_data();
+    void folder_stays_while_a_run_goes_on();
+    void makes_logs_ready_to_hand_in_on_request();
     void closing_the_window_ends_the_program();
+};
+
+// Points the user's settings at a fresh folder, so that choices the tests make stay there.
+class FreshSettings {
+public:
+    FreshSettings() {
+        QVERIFY(folder_.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.path());
+    }
+
+private:
+    QTemporaryDir folder_;
 };
 
 void MainWindowTest::lays_out_the_window() {
@@ -373,6 +393,251 @@ void MainWindowTest::speaks_english_from_its_context_menu() {
     romanian_action->trigger();
     QCOMPARE(child<QLabel>(window, "failure_label")->text(),
              QStringLiteral("limba aleasă nu a putut fi păstrată pentru pornirea următoare"));
+}
+
+void MainWindowTest::checks_the_whole_contest_data() {
+    QTest::addColumn<QByteArray>("rules");  // rules.toml; none when empty
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("english_status");
+
+    QTest::newRow("every rule its default")
+        << QByteArray() << "( 4 loguri, 3 din 4 qso-uri creditate )"
+        << "( 4 logs, 3 of 4 QSOs credited )";
+    // PA1ABC, who handed in no log, is logged by one station only.
+    QTest::newRow("rules.toml") << QByteArray("name = \"Cupa Tavrin\"\nmin_logs = 2\n")
+                                << "( 4 loguri, 2 din 4 qso-uri creditate )"
+                                << "( 4 logs, 2 of 4 QSOs credited )";
+}
+
+void MainWindowTest::checks_the_whole_contest() {
+    QFETCH(QByteArray, rules);
+    QFETCH(QString, status);
+    QFETCH(QString, english_status);
+    const FreshSettings settings;
+    ContestFolder folder;
+    write_small_contest(folder);
+    if (!rules.isEmpty()) {
+        folder.write("rules.toml", rules);
+    }
+    FakeDesktop desktop;
+    MainWindow window(folder.fs_path(), desktop.hooks());
+    window.show();
+    auto* bar = child<QProgressBar>(window, "progress_bar");
+    QSignalSpy values(bar, &QProgressBar::valueChanged);
+    auto* check = child<QAction>(window, "check_contest_action");
+    QVERIFY(window.actions().contains(check));
+    QCOMPARE(check->text(), QStringLiteral("Verifică tot concursul…"));
+
+    check_and_wait(window);
+
+    QVERIFY(!values.isEmpty());
+    QCOMPARE(bar->value(), 100);
+    auto* status_label = child<QLabel>(window, "status_label");
+    QCOMPARE(status_label->text(), status);
+    QCOMPARE(written_names(window, "written_output"),
+             QStringList({"results.html", "results.csv", "check.csv", "reports"}));
+    const QByteArray results = folder.read("results.html");
+    QVERIFY(results.contains("DL1BBB"));
+    QCOMPARE(results.contains("Cupa Tavrin"), !rules.isEmpty());
+    QVERIFY(folder.read("check.csv").contains("DL1DDD"));
+    QVERIFY(folder.read("reports/DL1AAA_144.txt").contains("DL1AAA"));
+    auto* notice = child<QLabel>(window, "notice_label");
+    QCOMPARE(notice->text(), QStringLiteral("nu contează întru totul: 1 fișier care nu este log"));
+    QCOMPARE(
+        notice->toolTip(),
+        QStringLiteral("citeste.txt: not a contest log (neither a PCall= line nor a QSO line)"));
+    QVERIFY(child<QLabel>(window, "failure_label")->isHidden());
+    QVERIFY(child<QLabel>(window, "audit_label")->isHidden());
+    check_nothing_hidden_or_overlapping(window);
+
+    click_link(written_link(window, "results.html", "written_output"));
+    click_link(written_link(window, "reports", "written_output"));
+    QCOMPARE(desktop.opened,
+             QStringList({folder.native_path("results.html"), folder.native_path("reports")}));
+    QVERIFY(written_link(window, "reports", "written_output")
+                ->toolTip()
+                .endsWith(QStringLiteral("Clic pentru a deschide dosarul.")));
+
+    child<QAction>(window, "english_action")->trigger();
+    QCOMPARE(check->text(), QStringLiteral("Check the whole contest…"));
+    QCOMPARE(status_label->text(), english_status);
+    QCOMPARE(notice->text(), QStringLiteral("not counted in full: 1 file that is no log"));
+    QVERIFY(written_link(window, "results.html", "written_output")
+                ->toolTip()
+                .endsWith(QStringLiteral("Click to open the file.")));
+    check_nothing_hidden_or_overlapping(window);
+    child<QAction>(window, "romanian_action")->trigger();
+    QCOMPARE(status_label->text(), status);
+}
+
+void MainWindowTest::rules_that_cannot_be_taken_stop_the_check_data() {
+    QTest::addColumn<QByteArray>("rules");  // rules.toml; none: an entry that cannot be read
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("a wrong rule")
+        << QByteArray("name = \"Cupa Tavrin\"\nmin_log = 2\n")
+        << "regulă greșită în rules.toml, rândul 2: verificarea nu a pornit"
+        << "rules.toml, rândul 2: unknown key 'min_log'";
+#ifdef _WIN32
+    const QString unreadable = QStringLiteral("acces refuzat");  // a file held open without sharing
+#else
+    const QString unreadable = QStringLiteral("nu există");  // a link to nothing
+#endif
+    QTest::newRow("a rules file that cannot be read")
+        << QByteArray() << "rules.toml nu poate fi citit: verificarea nu a pornit"
+        << "rules.toml: " + unreadable;
+}
+
+void MainWindowTest::rules_that_cannot_be_taken_stop_the_check() {
+    QFETCH(QByteArray, rules);
+    QFETCH(QString, note);
+    QFETCH(QString, detail);
+    ContestFolder folder;
+    write_small_contest(folder);
+    std::unique_ptr<UnreadableEntry> unreadable;
+    if (rules.isEmpty()) {
+        unreadable = std::make_unique<UnreadableEntry>(folder.fs_path("rules.toml"));
+    } else {
+        folder.write("rules.toml", rules);
+    }
+    FakeDesktop desktop;
+    MainWindow window(folder.fs_path(), desktop.hooks());
+    window.show();
+    run(window, "PA1ABC");  // a count and a log that the check's note takes the place of
+    const QStringList before = folder.names();
+
+    check_and_wait(window);
+
+    auto* label = child<QLabel>(window, "failure_label");
+    QCOMPARE(label->text(), note);
+    QCOMPARE(label->toolTip(), detail);
+    QVERIFY(draws_colour(label, QColor("red")));
+    QVERIFY(shows_whole(window, label));
+    QCOMPARE(child<QLabel>(window, "status_label")->text(), QStringLiteral(" "));
+    QCOMPARE(written_names(window), QStringList());
+    QCOMPARE(written_names(window, "written_output"), QStringList());
+    QCOMPARE(folder.names(), before);
+}
+
+void MainWindowTest::folder_stays_while_a_run_goes_on_data() {
+    QTest::addColumn<bool>("check");  // the run held: the check, or else a rebuild
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("a rebuild") << false << "PA1ABC.txt";
+    QTest::newRow("the check") << true << "results.html";
+}
+
+void MainWindowTest::folder_stays_while_a_run_goes_on() {
+    QFETCH(bool, check);
+    QFETCH(QString, written);
+    ContestFolder first;
+    ContestFolder second;
+    write_small_contest(first);
+    write_small_contest(second);
+    FakeDesktop desktop;
+    desktop.answers << second.path() << second.path();
+    MainWindow window(first.fs_path(), desktop.hooks());
+    window.show();
+    QTest::keyClicks(child<QLineEdit>(window, "call_entry"), "PA1ABC");
+    auto* button = child<QPushButton>(window, "run_button");
+    auto* folder_label = child<QLabel>(window, "folder_label");
+    auto* choose = child<QAction>(window, "choose_folder_action");
+    auto* check_action = child<QAction>(window, "check_contest_action");
+    QSignalSpy finished(&window, &MainWindow::run_finished);
+
+    // The run's end reaches the window through its event loop, which nothing below lets run: the
+    // window holds the run as going on, however soon its thread is done.
+    if (check) {
+        check_action->trigger();
+    } else {
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QVERIFY(!button->isEnabled() && !check_action->isEnabled());
+    QVERIFY(!choose->isEnabled() && !folder_label->isEnabled());
+    click_link(folder_label);
+    choose->trigger();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(second.path())});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QVERIFY(!enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    window.set_folder(second.fs_path());
+    QTest::mouseClick(button, Qt::LeftButton);
+    check_action->trigger();
+    QCOMPARE(window.folder(), first.fs_path());
+    QCOMPARE(desktop.dialogs_started_in, QStringList());
+
+    QVERIFY(finished.wait(60000));
+    // Closing joins any run still going: a second one would end, and say so, here.
+    window.close();
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(window.folder(), first.fs_path());
+    QVERIFY(QFile::exists(first.path(written)));
+    QCOMPARE(QFile::exists(first.path("PA1ABC.txt")), !check);
+    QCOMPARE(QFile::exists(first.path("check.csv")), check);
+    QCOMPARE(second.names(), QStringList{"Logs"});
+    QCOMPARE(written_names(window, check ? "written_output" : "written_log").first(), written);
+
+    // Once the run is over, the folder changes again.
+    QVERIFY(button->isEnabled() && check_action->isEnabled() && choose->isEnabled());
+    choose->trigger();
+    QCOMPARE(window.folder(), second.fs_path());
+}
+
+void MainWindowTest::makes_logs_ready_to_hand_in_on_request() {
+    const FreshSettings settings;
+    ContestFolder folder;
+    folder.write("Logs/dl1xyz.edi", station_log("DL1XYZ"));
+    FakeDesktop desktop;
+    MainWindow window(folder.fs_path(), desktop.hooks());
+    window.show();
+    auto* complete = child<QAction>(window, "complete_logs_action");
+    QVERIFY(window.actions().contains(complete));
+    QCOMPARE(complete->text(), QStringLiteral("Jurnal complet, gata de depus"));
+    QVERIFY(complete->isCheckable() && !complete->isChecked());
+
+    const QByteArray plain = "[Remarks]\r\n[QSORecords;1]\r\n";
+    const QByteArray remark =
+        "[Remarks]\r\nRebuilt by Tavrin Log from 1 station's log; not the station's own log.\r\n"
+        "[QSORecords;1]\r\n";
+    run(window, "PA1ABC");
+    QVERIFY(folder.read("PA1ABC.txt").contains(plain));
+
+    complete->trigger();
+    QVERIFY(complete->isChecked());
+    QVERIFY(remembered_complete_logs());
+    run(window, "PA1ABC");
+    QVERIFY(folder.read("PA1ABC.txt").contains(remark));
+
+    complete->trigger();
+    QVERIFY(!remembered_complete_logs());
+    run(window, "PA1ABC");
+    QVERIFY(folder.read("PA1ABC.txt").contains(plain));
+
+    // The choice kept from the last start ticks it, and is not written again.
+    window.set_complete_logs(true);
+    QVERIFY(complete->isChecked());
+    QVERIFY(!remembered_complete_logs());
+    run(window, "PA1ABC");
+    QVERIFY(folder.read("PA1ABC.txt").contains(remark));
+
+    // Settings that cannot be written: the choice holds for this start, and a note says it will
+    // not last; in English too.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path("PA1ABC.txt"));
+    complete->trigger();
+    QVERIFY(!complete->isChecked());
+    auto* note = child<QLabel>(window, "failure_label");
+    QCOMPARE(note->text(),
+             QStringLiteral("alegerea nu a putut fi păstrată pentru pornirea următoare"));
+    child<QAction>(window, "english_action")->trigger();
+    QCOMPARE(complete->text(), QStringLiteral("Complete log, ready to hand in"));
+    complete->trigger();
+    QCOMPARE(note->text(), QStringLiteral("the choice could not be kept for the next start"));
+    child<QAction>(window, "romanian_action")->trigger();
 }
 
 void MainWindowTest::closing_the_window_ends_the_program() {

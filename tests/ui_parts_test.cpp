@@ -13,9 +13,12 @@
 #include <system_error>
 
 #include "audit/findings.h"
+#include "check/checked_logs.h"
 #include "files/file_io.h"
 #include "rebuild/run.h"
+#include "results/check_folder.h"
 #include "ui/contest_folder.h"
+#include "ui/folder_check.h"
 #include "ui/language.h"
 #include "ui/outcome_text.h"
 #include "ui/start_arguments.h"
@@ -32,6 +35,9 @@ private slots:
     void words_each_finding_in_romanian();
     void sums_up_the_audit_of_the_logs_rebuilt();
     void names_own_logs_short_calls_and_files_that_are_no_log();
+    void counts_the_logs_and_qsos_a_check_credited_data();
+    void counts_the_logs_and_qsos_a_check_credited();
+    void sums_up_what_cannot_count_and_why_a_check_did_not_start();
     void puts_qts_own_texts_in_romanian();
     void reads_the_language_asked_for_data();
     void reads_the_language_asked_for();
@@ -368,6 +374,110 @@ void UiPartsTest::names_own_logs_short_calls_and_files_that_are_no_log() {
         QCOMPARE(details.size(), qsizetype(c.own.size() + c.not_logs.size()));
         QCOMPARE(details.value(0), QDir::toNativeSeparators(c.first_detail));
     }
+}
+
+void UiPartsTest::counts_the_logs_and_qsos_a_check_credited_data() {
+    QTest::addColumn<qulonglong>("logs");
+    QTest::addColumn<qulonglong>("qsos");
+    QTest::addColumn<qulonglong>("credited");
+    QTest::addColumn<QString>("romanian");
+    QTest::addColumn<QString>("english");
+
+    QTest::newRow("one of each") << 1ULL << 1ULL << 1ULL << "( 1 log, 1 din 1 qso creditat )"
+                                 << "( 1 log, 1 of 1 QSO credited )";
+    QTest::newRow("none credited")
+        << 2ULL << 19ULL << 0ULL << "( 2 loguri, 0 din 19 qso-uri creditate )"
+        << "( 2 logs, 0 of 19 QSOs credited )";
+    QTest::newRow("counts that take \"de\"")
+        << 20ULL << 100ULL << 100ULL << "( 20 de loguri, 100 din 100 de qso-uri creditate )"
+        << "( 20 logs, 100 of 100 QSOs credited )";
+    QTest::newRow("a large contest")
+        << 310ULL << 36633ULL << 34705ULL << "( 310 loguri, 34705 din 36633 de qso-uri creditate )"
+        << "( 310 logs, 34705 of 36633 QSOs credited )";
+}
+
+void UiPartsTest::counts_the_logs_and_qsos_a_check_credited() {
+    QFETCH(qulonglong, logs);
+    QFETCH(qulonglong, qsos);
+    QFETCH(qulonglong, credited);
+    QFETCH(QString, romanian);
+    QFETCH(QString, english);
+    // The logs' counts add up to the totals.
+    CheckFolderOutcome outcome;
+    outcome.logs.resize(logs);
+    outcome.logs.front().qsos = qsos;
+    outcome.logs.front().credited = credited;
+    const CheckTotals totals = totals_of(outcome);
+    QVERIFY(use_language(Language::romanian));
+    QCOMPARE(check_status(totals), romanian);
+    QVERIFY(use_language(Language::english));
+    QCOMPARE(check_status(totals), english);
+    QVERIFY(use_language(Language::romanian));
+}
+
+void UiPartsTest::sums_up_what_cannot_count_and_why_a_check_did_not_start() {
+    CheckFolderOutcome outcome;
+    outcome.file_names = {"a.edi", "b.edi", "c.edi"};
+    QCOMPARE(problems_note(outcome).text, QString());
+    QCOMPARE(problems_note(outcome).details, QString());
+    // By file and line, as the check gives them; the line counts them by kind.
+    outcome.problems = {
+        {.kind = LogProblemKind::copy_of_log, .file = 0, .line = 0, .other_file = 2},
+        {.kind = LogProblemKind::bad_time, .file = 1, .line = 7, .other_file = 0},
+        {.kind = LogProblemKind::bad_locator, .file = 1, .line = 0, .other_file = 0},
+        {.kind = LogProblemKind::no_call, .file = 2, .line = 0, .other_file = 0},
+        {.kind = LogProblemKind::bad_time, .file = 2, .line = 9, .other_file = 0},
+    };
+    const RulesTrouble unread{.path = "/contest/rules.toml",
+                              .why = std::generic_category().message(EACCES)};
+    const RulesTrouble wrong{.path = "/contest/rules.toml",
+                             .why = RulesError{.line = 4, .message = "unknown key 'min_log'"}};
+    const RulesTrouble whole{.path = "/contest/rules.toml",
+                             .why = RulesError{.line = 0, .message = "no"}};
+    const auto texts = [&] {
+        return QStringList{problems_note(outcome).text, rules_note(unread).text,
+                           rules_note(unread).details,  rules_note(wrong).text,
+                           rules_note(wrong).details,   rules_note(whole).text};
+    };
+    const QStringList romanian = {
+        "nu contează întru totul: 1 log fără PCall=, 1 copie a altui log, 2 date sau ore greșite, "
+        "1 locator greșit",
+        "rules.toml nu poate fi citit: verificarea nu a pornit",
+        "rules.toml: acces refuzat",
+        "regulă greșită în rules.toml, rândul 4: verificarea nu a pornit",
+        "rules.toml, rândul 4: unknown key 'min_log'",
+        "regulă greșită în rules.toml: verificarea nu a pornit"};
+    const QStringList english = {
+        "not counted in full: 1 log without PCall=, 1 copy of another log, 2 wrong dates or times, "
+        "1 wrong locator",
+        "rules.toml cannot be read: the check did not start",
+        "rules.toml: access denied",
+        "a wrong rule in rules.toml, line 4: the check did not start",
+        "rules.toml, line 4: unknown key 'min_log'",
+        "a wrong rule in rules.toml: the check did not start"};
+    QVERIFY(use_language(Language::romanian));
+    QCOMPARE(texts(), romanian);
+    QVERIFY(use_language(Language::english));
+    QCOMPARE(texts(), english);
+    QVERIFY(use_language(Language::romanian));
+
+    // The tooltip names each in the words of the check reports, in the order of the files.
+    const QStringList details = problems_note(outcome).details.split(u'\n');
+    QCOMPARE(details.size(), 5);
+    QCOMPARE(
+        details.front(),
+        QStringLiteral("a.edi: the same station and band as c.edi, which was checked instead"));
+    QCOMPARE(details.back(),
+             QStringLiteral("c.edi line 9: its date or time is no date or time: not judged"));
+
+    // Hundreds of records that cannot count: the line counts them all, the tooltip names the
+    // first 40.
+    outcome.problems.assign(
+        101, {.kind = LogProblemKind::short_record, .file = 1, .line = 12, .other_file = 0});
+    const Note many = problems_note(outcome);
+    QCOMPARE(many.text, QStringLiteral("nu contează întru totul: 101 înregistrări incomplete"));
+    QCOMPARE(many.details.count(u'\n'), 40);
+    QVERIFY2(many.details.endsWith(u"\n… și încă 61"), qPrintable(many.details));
 }
 
 void UiPartsTest::puts_qts_own_texts_in_romanian() {

@@ -115,6 +115,24 @@ inline QByteArray station_log(const QByteArray& station, const QByteArray& band 
            ";215;;N;;\r\n";
 }
 
+// A small contest for the check: DL1AAA and DL1BBB worked each other, DL1CCC worked PA1ABC, who
+// handed in no log, DL1DDD logged a QSO with DL1AAA that DL1AAA did not log, and a note that is
+// no contest log lies among the logs.
+inline void write_small_contest(const ContestFolder& folder) {
+    folder.write(
+        "Logs/dl1aaa.edi",
+        station_log("DL1AAA", "144 MHz", {.call = "DL1BBB", .serial = "001", .locator = "JO31AB"}));
+    folder.write(
+        "Logs/dl1bbb.edi",
+        station_log("DL1BBB", "144 MHz", {.call = "DL1AAA", .serial = "001", .locator = "JO31AB"}));
+    folder.write("Logs/dl1ccc.edi", station_log("DL1CCC"));
+    folder.write(
+        "Logs/dl1ddd.edi",
+        station_log("DL1DDD", "144 MHz",
+                    {.call = "DL1AAA", .time = "1420", .serial = "002", .locator = "JO31AB"}));
+    folder.write("Logs/citeste.txt", "Logurile de la concurs, primite pe e-mail.\n");
+}
+
 // Twelve logs: the float sum of twelve steps of 100/12 falls just short of 100.
 inline void write_twelve_logs(const ContestFolder& folder) {
     for (char letter = 'A'; letter < 'A' + 12; ++letter) {
@@ -142,6 +160,15 @@ inline void click_and_wait(MainWindow& window) {
     }
 }
 
+// Checks the whole contest from the context menu and waits until the check has ended.
+inline void check_and_wait(MainWindow& window) {
+    QSignalSpy finished(&window, &MainWindow::run_finished);
+    child<QAction>(window, "check_contest_action")->trigger();
+    if (!finished.wait(60000)) {
+        qFatal("the check did not end");
+    }
+}
+
 inline void run(MainWindow& window, const QString& call) {
     auto* entry = child<QLineEdit>(window, "call_entry");
     entry->clear();
@@ -155,16 +182,18 @@ inline void click_link(QLabel* label) {
     QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, on_last_line);
 }
 
-inline QStringList written_names(const MainWindow& window) {
+// The names of the links to what the last run wrote: rebuilt logs, or the check's outputs.
+inline QStringList written_names(const MainWindow& window, const char* links = "written_log") {
     QStringList names;
-    for (const QLabel* link : window.findChildren<QLabel*>(QStringLiteral("written_log"))) {
+    for (const QLabel* link : window.findChildren<QLabel*>(QString::fromLatin1(links))) {
         names << QTextDocumentFragment::fromHtml(link->text()).toPlainText();
     }
     return names;
 }
 
-inline QLabel* written_link(const MainWindow& window, const QString& name) {
-    for (QLabel* link : window.findChildren<QLabel*>(QStringLiteral("written_log"))) {
+inline QLabel* written_link(const MainWindow& window, const QString& name,
+                            const char* links = "written_log") {
+    for (QLabel* link : window.findChildren<QLabel*>(QString::fromLatin1(links))) {
         if (link->text().contains(QStringLiteral(">%1<").arg(name))) {
             return link;
         }

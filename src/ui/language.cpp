@@ -1,10 +1,10 @@
 #include "ui/language.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <QTranslator>
 
 #include "ui/toolkit_texts.h"
+#include "ui/user_settings.h"
 
 namespace {
 
@@ -13,9 +13,6 @@ constexpr QStringView kEnglishCode = u"en";
 // Compiled from the .ts beside this file at build time and built into the program.
 constexpr QStringView kEnglishTexts = u":/texts/tavrin-log_en.qm";
 
-// An INI file on every platform, so that tests can aim it at a folder of their own.
-constexpr QStringView kSettingsFolder = u"tavrin-log";
-constexpr QStringView kSettingsName = u"tavrin-log";
 constexpr QStringView kLanguageKey = u"window/language";
 
 struct Translators {
@@ -66,14 +63,12 @@ Language language_in_use() {
 }
 
 Language remembered_language() {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, kSettingsFolder.toString(),
-                             kSettingsName.toString());
+    const UserSettings settings;
     return language_of_code(settings.value(kLanguageKey).toString()).value_or(Language::romanian);
 }
 
 bool remember_language(Language language) {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, kSettingsFolder.toString(),
-                       kSettingsName.toString());
+    UserSettings settings;
     settings.setValue(kLanguageKey, code_of(language));
     settings.sync();
     return settings.status() == QSettings::NoError;

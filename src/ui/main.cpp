@@ -14,6 +14,7 @@
 #include "ui/language.h"
 #include "ui/main_window.h"
 #include "ui/start_arguments.h"
+#include "ui/user_settings.h"
 #include "version.h"
 
 namespace {
@@ -94,6 +95,7 @@ int main(int argc, char* argv[]) {
     }
     MainWindow window(start.folder.isEmpty() ? std::filesystem::path()
                                              : QDir(start.folder).filesystemAbsolutePath());
+    window.set_complete_logs(remembered_complete_logs());
     window.show();
     window.ask_for_folder_if_no_logs();
     return QApplication::exec();

@@ -26,6 +26,7 @@
 #include "rebuild/run.h"
 #include "ui/contest_folder.h"
 #include "ui/outcome_text.h"
+#include "ui/user_settings.h"
 
 namespace {
 
@@ -67,10 +68,15 @@ constexpr const char* kFolderTip = QT_TRANSLATE_NOOP(
     "Clic pentru a alege alt dosar, sau trageți un dosar peste fereastră.");
 constexpr const char* kChooseFolder = QT_TRANSLATE_NOOP("MainWindow", "Alege dosarul concursului…");
 constexpr const char* kOpenFolder = QT_TRANSLATE_NOOP("MainWindow", "Deschide dosarul concursului");
+constexpr const char* kCheckContest = QT_TRANSLATE_NOOP("MainWindow", "Verifică tot concursul…");
+constexpr const char* kCompleteLogs =
+    QT_TRANSLATE_NOOP("MainWindow", "Jurnal complet, gata de depus");
 constexpr const char* kWrittenOne = QT_TRANSLATE_NOOP("MainWindow", "scris:");
 constexpr const char* kWrittenMany = QT_TRANSLATE_NOOP("MainWindow", "scrise:");
 constexpr const char* kLogTip =
     QT_TRANSLATE_NOOP("MainWindow", "%1\nClic pentru a deschide logul.");
+constexpr const char* kFileTip =
+    QT_TRANSLATE_NOOP("MainWindow", "%1\nClic pentru a deschide fișierul.");
 constexpr const char* kFolderLink = QT_TRANSLATE_NOOP("MainWindow", "deschide dosarul");
 constexpr const char* kFolderLinkTip =
     QT_TRANSLATE_NOOP("MainWindow", "%1\nClic pentru a deschide dosarul.");
@@ -83,6 +89,8 @@ constexpr const char* kEnglishMissing =
     QT_TRANSLATE_NOOP("MainWindow", "textele în engleză lipsesc din program");
 constexpr const char* kLanguageUnkept = QT_TRANSLATE_NOOP(
     "MainWindow", "limba aleasă nu a putut fi păstrată pentru pornirea următoare");
+constexpr const char* kChoiceUnkept =
+    QT_TRANSLATE_NOOP("MainWindow", "alegerea nu a putut fi păstrată pentru pornirea următoare");
 // Each language's name in its own words, whichever language the window speaks.
 constexpr QStringView kEnglish = u"English";
 constexpr QStringView kRomanian = u"Română";
@@ -196,6 +204,8 @@ MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWi
       failure_label_(new QLabel(this)),
       choose_action_(new QAction(this)),
       open_action_(new QAction(this)),
+      check_action_(new QAction(this)),
+      complete_action_(new QAction(this)),
       english_action_(new QAction(kEnglish.toString(), this)),
       romanian_action_(new QAction(kRomanian.toString(), this)),
       desktop_(std::move(desktop)) {
@@ -254,8 +264,15 @@ MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWi
     connect(choose_action_, &QAction::triggered, this, &MainWindow::choose_folder);
     open_action_->setObjectName(QStringLiteral("open_folder_action"));
     connect(open_action_, &QAction::triggered, this, [this] { open(folder_); });
+    check_action_->setObjectName(QStringLiteral("check_contest_action"));
+    connect(check_action_, &QAction::triggered, this, &MainWindow::check_clicked);
+    complete_action_->setObjectName(QStringLiteral("complete_logs_action"));
+    complete_action_->setCheckable(true);
+    connect(complete_action_, &QAction::triggered, this, &MainWindow::choose_complete_logs);
     auto* separator = new QAction(this);
     separator->setSeparator(true);
+    auto* language_separator = new QAction(this);
+    language_separator->setSeparator(true);
     english_action_->setObjectName(QStringLiteral("english_action"));
     romanian_action_->setObjectName(QStringLiteral("romanian_action"));
     auto* languages = new QActionGroup(this);
@@ -267,7 +284,8 @@ MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWi
             [this] { choose_language(Language::english); });
     connect(romanian_action_, &QAction::triggered, this,
             [this] { choose_language(Language::romanian); });
-    addActions({choose_action_, open_action_, separator, english_action_, romanian_action_});
+    addActions({choose_action_, open_action_, separator, check_action_, complete_action_,
+                language_separator, english_action_, romanian_action_});
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setAcceptDrops(true);
 
@@ -278,14 +296,21 @@ MainWindow::MainWindow(const std::filesystem::path& folder, Desktop desktop, QWi
 }
 
 void MainWindow::set_folder(const std::filesystem::path& folder) {
+    if (running_) {
+        return;
+    }
     folder_ = plain_absolute(folder);
     show_folder();
     clear_run_notes();
     place_notes();
 }
 
+void MainWindow::set_complete_logs(bool complete) {
+    complete_action_->setChecked(complete);
+}
+
 void MainWindow::clear_run_notes() {
-    outcome_.reset();
+    last_run_ = std::monostate();
     unexpected_.clear();
     unopened_.reset();
     show_run_notes();
@@ -298,6 +323,8 @@ void MainWindow::retranslate() {
     run_button_->adjustSize();
     choose_action_->setText(tr(kChooseFolder));
     open_action_->setText(tr(kOpenFolder));
+    check_action_->setText(tr(kCheckContest));
+    complete_action_->setText(tr(kCompleteLogs));
     (language_in_use() == Language::english ? english_action_ : romanian_action_)->setChecked(true);
     show_status();
     show_folder();
@@ -306,14 +333,20 @@ void MainWindow::retranslate() {
 }
 
 void MainWindow::choose_language(Language language) {
-    language_trouble_ = nullptr;
+    choice_trouble_ = nullptr;
     if (!use_language(language)) {
-        language_trouble_ = kEnglishMissing;
+        choice_trouble_ = kEnglishMissing;
     } else if (!remember_language(language)) {
-        language_trouble_ = kLanguageUnkept;
+        choice_trouble_ = kLanguageUnkept;
     }
     // A language that could not be used leaves the texts, and the one ticked, as they were.
     retranslate();
+}
+
+void MainWindow::choose_complete_logs(bool complete) {
+    choice_trouble_ = remember_complete_logs(complete) ? nullptr : kChoiceUnkept;
+    show_failures();
+    place_notes();
 }
 
 void MainWindow::ask_for_folder_if_no_logs() {
@@ -339,7 +372,7 @@ void MainWindow::open(const std::filesystem::path& path) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!dragged_folder(event->mimeData()).isEmpty()) {
+    if (!running_ && !dragged_folder(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
 }
@@ -371,38 +404,54 @@ void MainWindow::run_clicked() {
     const QByteArray entered = call_entry_->text().toLatin1();
     std::string entered_text(entered.constData(), static_cast<std::size_t>(entered.size()));
     const QString call = QString::fromLatin1(normalize_missing_call(entered_text).base);
-    RunOptions options{.logs_folder = logs_folder_of(folder_), .output_folder = folder_};
-    run_button_->setEnabled(false);
+    RunOptions options{.logs_folder = logs_folder_of(folder_),
+                       .output_folder = folder_,
+                       .complete = complete_action_->isChecked()};
+    start_run([this, entered_text = std::move(entered_text), call,
+               options = std::move(options)](const std::stop_token& stop) {
+        RunOutcome outcome = run_rebuild(entered_text, bar_progress(), options, stop);
+        return std::function<void()>(
+            [this, outcome = std::move(outcome), call] { show_outcome(outcome, call); });
+    });
+}
+
+void MainWindow::check_clicked() {
+    start_run([this, folder = folder_](const std::stop_token& stop) {
+        auto checked = check_contest(folder, bar_progress(), stop);
+        return std::function<void()>([this, checked = std::move(checked)] { show_check(checked); });
+    });
+}
+
+void MainWindow::start_run(RunWork work) {
+    if (running_) {
+        return;
+    }
+    set_running(true);
     // What the run thread reports reaches the window through its event loop, in order.
-    run_thread_ = std::jthread([this, entered_text = std::move(entered_text), call,
-                                options = std::move(options)](const std::stop_token& stop) {
+    run_thread_ = std::jthread([this, work = std::move(work)](const std::stop_token& stop) {
+        std::function<void()> show;
         // Nothing may leave the thread by an exception.
         try {
-            RunOutcome outcome = run_rebuild(
-                entered_text,
-                [this](double percent) {
-                    QMetaObject::invokeMethod(
-                        this, [this, value = qRound(percent)] { progress_bar_->setValue(value); },
-                        Qt::QueuedConnection);
-                },
-                options, stop);
-            QMetaObject::invokeMethod(
-                this,
-                [this, outcome = std::move(outcome), call] {
-                    show_outcome(outcome, call);
-                    end_run();
-                },
-                Qt::QueuedConnection);
+            show = work(stop);
         } catch (const std::exception& error) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, what = QString::fromLocal8Bit(error.what())] {
-                    show_unexpected(what);
-                    end_run();
-                },
-                Qt::QueuedConnection);
+            show = [this, what = QString::fromLocal8Bit(error.what())] { show_unexpected(what); };
         }
+        QMetaObject::invokeMethod(
+            this,
+            [this, show = std::move(show)] {
+                show();
+                end_run();
+            },
+            Qt::QueuedConnection);
     });
+}
+
+ProgressSink MainWindow::bar_progress() {
+    return [this](double percent) {
+        QMetaObject::invokeMethod(
+            this, [this, value = qRound(percent)] { progress_bar_->setValue(value); },
+            Qt::QueuedConnection);
+    };
 }
 
 void MainWindow::show_unexpected(const QString& what) {
@@ -412,14 +461,25 @@ void MainWindow::show_unexpected(const QString& what) {
     place_notes();
 }
 
+void MainWindow::set_running(bool running) {
+    running_ = running;
+    for (QWidget* widget :
+         {static_cast<QWidget*>(run_button_), static_cast<QWidget*>(folder_label_)}) {
+        widget->setEnabled(!running);
+    }
+    for (QAction* action : {check_action_, choose_action_}) {
+        action->setEnabled(!running);
+    }
+}
+
 void MainWindow::end_run() {
-    run_button_->setEnabled(true);
+    set_running(false);
     emit run_finished();
 }
 
 void MainWindow::show_outcome(const RunOutcome& outcome, const QString& call) {
-    qso_count_ = outcome.qso_count;
-    outcome_ = outcome;
+    counted_ = outcome.qso_count;
+    last_run_ = outcome;
     call_ = call;
     unexpected_.clear();
     unopened_.reset();
@@ -428,34 +488,79 @@ void MainWindow::show_outcome(const RunOutcome& outcome, const QString& call) {
     place_notes();
 }
 
+void MainWindow::show_check(const std::variant<CheckFolderOutcome, RulesTrouble>& checked) {
+    if (const auto* outcome = std::get_if<CheckFolderOutcome>(&checked)) {
+        counted_ = totals_of(*outcome);
+        last_run_ = *outcome;
+    } else {
+        // Nothing was checked, so there is nothing to count.
+        counted_ = std::monostate();
+        last_run_ = std::get<RulesTrouble>(checked);
+    }
+    unexpected_.clear();
+    unopened_.reset();
+    show_status();
+    show_run_notes();
+    place_notes();
+}
+
 void MainWindow::show_status() {
-    status_label_->setText(qso_count_ ? tr(kStatus).arg(*qso_count_) : kStatusAtStart.toString());
+    QString text = kStatusAtStart.toString();
+    if (const auto* qsos = std::get_if<std::size_t>(&counted_)) {
+        text = tr(kStatus).arg(*qsos);
+    } else if (const auto* totals = std::get_if<CheckTotals>(&counted_)) {
+        text = check_status(*totals);
+    }
+    status_label_->setText(text);
     status_label_->adjustSize();
 }
 
 void MainWindow::show_run_notes() {
-    show_written(outcome_ ? outcome_->written : std::vector<std::filesystem::path>());
-    const Note audit = outcome_ ? audit_note(*outcome_) : Note();
+    show_written();
+    Note audit;
+    Note notice;
+    if (const auto* outcome = std::get_if<RunOutcome>(&last_run_)) {
+        audit = audit_note(*outcome);
+        notice = notice_note(*outcome, call_, folder_);
+    } else if (const auto* checked = std::get_if<CheckFolderOutcome>(&last_run_)) {
+        notice = problems_note(*checked);
+    }
     set_note(audit_label_, audit.text, audit.details);
-    const Note notice = outcome_ ? notice_note(*outcome_, call_, folder_) : Note();
     set_note(notice_label_, notice.text, notice.details);
     show_failures();
 }
 
-void MainWindow::show_written(const std::vector<std::filesystem::path>& written) {
+void MainWindow::show_written() {
+    struct Link {
+        std::filesystem::path path;
+        const char* tip;
+    };
+    std::vector<Link> links;
+    QString name;
+    if (const auto* outcome = std::get_if<RunOutcome>(&last_run_)) {
+        name = QStringLiteral("written_log");
+        for (const std::filesystem::path& path : outcome->written) {
+            links.push_back({.path = path, .tip = kLogTip});
+        }
+    } else if (const auto* checked = std::get_if<CheckFolderOutcome>(&last_run_)) {
+        name = QStringLiteral("written_output");
+        for (const std::filesystem::path& path : outputs_to_name(*checked, folder_)) {
+            const bool folder = path == folder_ / std::filesystem::path(kCheckReportsFolder);
+            links.push_back({.path = path, .tip = folder ? kFolderLinkTip : kFileTip});
+        }
+    }
     qDeleteAll(written_panel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    written_panel_->setVisible(!written.empty());
-    if (written.empty()) {
+    written_panel_->setVisible(!links.empty());
+    if (links.empty()) {
         return;
     }
-    auto* caption =
-        new QLabel(tr(written.size() == 1 ? kWrittenOne : kWrittenMany), written_panel_);
+    auto* caption = new QLabel(tr(links.size() == 1 ? kWrittenOne : kWrittenMany), written_panel_);
     set_text_look(caption, kTextPoints, kTextColour);
-    for (const std::filesystem::path& path : written) {
-        QLabel* link = new_link(to_qstring(path.filename()), tr(kLogTip).arg(display_path(path)),
-                                written_panel_);
-        link->setObjectName(QStringLiteral("written_log"));
-        connect(link, &QLabel::linkActivated, this, [this, path] { open(path); });
+    for (const Link& written : links) {
+        QLabel* link = new_link(to_qstring(written.path.filename()),
+                                tr(written.tip).arg(display_path(written.path)), written_panel_);
+        link->setObjectName(name);
+        connect(link, &QLabel::linkActivated, this, [this, path = written.path] { open(path); });
     }
     QLabel* folder_link =
         new_link(tr(kFolderLink), tr(kFolderLinkTip).arg(display_path(folder_)), written_panel_);
@@ -467,7 +572,14 @@ void MainWindow::show_written(const std::vector<std::filesystem::path>& written)
 }
 
 void MainWindow::show_failures() {
-    Note failure = outcome_ ? failure_note(*outcome_, folder_) : Note{};
+    Note failure;
+    if (const auto* outcome = std::get_if<RunOutcome>(&last_run_)) {
+        failure = failure_note(*outcome, folder_);
+    } else if (const auto* checked = std::get_if<CheckFolderOutcome>(&last_run_)) {
+        failure = failure_note(checked->unreadable, checked->unwritten, folder_);
+    } else if (const auto* trouble = std::get_if<RulesTrouble>(&last_run_)) {
+        failure = rules_note(*trouble);
+    }
     if (!unexpected_.isEmpty()) {
         failure = {.text = tr(kUnexpected), .details = tr(kUnexpectedTip).arg(unexpected_)};
     }
@@ -479,8 +591,8 @@ void MainWindow::show_failures() {
         texts << tr(kNotOpened).arg(name);
         details << tr(kNotOpenedTip).arg(display_path(*unopened_));
     }
-    if (language_trouble_ != nullptr) {
-        texts << tr(language_trouble_);
+    if (choice_trouble_ != nullptr) {
+        texts << tr(choice_trouble_);
     }
     texts.removeAll(QString());
     details.removeAll(QString());

@@ -3,11 +3,16 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <stop_token>
 #include <thread>
+#include <variant>
 
 #include "rebuild/run.h"
+#include "results/check_folder.h"
 #include "ui/desktop.h"
+#include "ui/folder_check.h"
 #include "ui/language.h"
 
 class QAction;
@@ -25,9 +30,14 @@ class QPushButton;
 // click there, the context menu or a folder dropped onto the window changes. It speaks Romanian, or
 // English when chosen at start or in the context menu.
 //
-// A run reads and writes on a thread of its own, so that a slow folder on the network never keeps
-// the window from being drawn or moved; the button waits for it. Closing the window stops the run
-// before it writes anything.
+// The context menu also checks the whole contest as the committee does, writing the results and
+// a report per log into the contest's folder, which the window then names as it names rebuilt logs;
+// and it makes the rebuilt logs ready to hand in when ticked.
+//
+// A run, a rebuild or the check, reads and writes on a thread of its own, so that a slow folder on
+// the network never keeps the window from being drawn or moved. Until it ends no other run starts
+// and the contest's folder stays as it is, so that its outcome lands in the folder it read.
+// Closing the window stops the run before it writes anything.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -42,6 +52,9 @@ public:
     void set_folder(const std::filesystem::path& folder);
     // Asks for the contest's folder when the current one holds no "Logs"; cancelling keeps it.
     void ask_for_folder_if_no_logs();
+    // Makes the logs of the next rebuilds ready to hand in, or plain ones, as the tick in the
+    // context menu does, without keeping the choice.
+    void set_complete_logs(bool complete);
 
 signals:
     // A run has ended and the window shows its outcome.
@@ -54,29 +67,46 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What a run does on its thread; it returns what then shows its outcome on the window's.
+    using RunWork = std::function<std::function<void()>(const std::stop_token& stop)>;
+
     // Starts rebuilding the log of the entered call; the bar moves after each file.
     void run_clicked();
+    // Starts checking the whole contest; the bar moves as it goes.
+    void check_clicked();
+    // Runs `work` on the run thread, unless a run goes on already.
+    void start_run(RunWork work);
+    // Moves the bar, from whichever thread the run reports on.
+    [[nodiscard]] ProgressSink bar_progress();
     // Shows the QSO count, the logs written, their audit, and the files not read or written.
     void show_outcome(const RunOutcome& outcome, const QString& call);
+    // Shows the logs checked and the QSOs credited, the outputs written, what in the files could
+    // not count in full, and the files not read or written; or why the check did not start.
+    void show_check(const std::variant<CheckFolderOutcome, RulesTrouble>& checked);
     // Shows that the run stopped on something no run expects (memory running out, say).
     void show_unexpected(const QString& what);
-    // Makes the button usable again and tells whoever waits for the run.
+    // Makes what starts a run or changes the folder usable, or not, while a run goes on.
+    void set_running(bool running);
+    // Ends the run: what was held back is usable again, and whoever waits for the run is told.
     void end_run();
     // Clears the notes about the last run: the logs written, the audit and the other notes.
     void clear_run_notes();
     // Puts every text into the language in use: the fixed ones, the folder and the last run's.
     void retranslate();
-    // Shows the last run's QSO count beside the button, or nothing before the first run.
+    // Shows what the last run counted beside the button, or nothing before the first run.
     void show_status();
     // Shows the notes about the last run in this folder; none when there was none.
     void show_run_notes();
-    // Fills the line of links to the logs written; hides it when nothing was written.
-    void show_written(const std::vector<std::filesystem::path>& written);
-    // Shows the run's failures, a log or folder the desktop could not open and a language that
-    // could not be used or kept in the red note.
+    // Fills the line of links to the logs, or the check's outputs, written; hides it when nothing
+    // was written.
+    void show_written();
+    // Shows the run's failures, why a check did not start, a log or folder the desktop could not
+    // open and a choice that could not be used or kept in the red note.
     void show_failures();
     // Puts the texts into `language` and keeps it for the next start.
     void choose_language(Language language);
+    // Makes the rebuilt logs ready to hand in, or not, and keeps the choice for the next start.
+    void choose_complete_logs(bool complete);
     // Shows the folder dialog and works in the chosen folder; a cancel changes nothing.
     void choose_folder();
     // Opens a rebuilt log or the folder with the desktop's program for it.
@@ -99,17 +129,23 @@ private:
     QLabel* failure_label_;
     QAction* choose_action_;
     QAction* open_action_;
+    QAction* check_action_;
+    QAction* complete_action_;
     QAction* english_action_;
     QAction* romanian_action_;
 
     std::filesystem::path folder_;
     Desktop desktop_;
-    std::optional<std::size_t> qso_count_;  // found by the last run
-    std::optional<RunOutcome> outcome_;     // the last run in this folder, which the notes show
-    QString call_;                          // the call it rebuilt
-    QString unexpected_;                    // what stopped the last run, when nothing foreseen did
+    bool running_ = false;
+    // What the last run counted: the QSOs a rebuild found, or the logs and QSOs a check checked.
+    std::variant<std::monostate, std::size_t, CheckTotals> counted_;
+    // The last run in this folder, which the notes show: a rebuild, a check, or a check that did
+    // not start.
+    std::variant<std::monostate, RunOutcome, CheckFolderOutcome, RulesTrouble> last_run_;
+    QString call_;        // the call the last rebuild rebuilt
+    QString unexpected_;  // what stopped the last run, when nothing foreseen did
     std::optional<std::filesystem::path> unopened_;
-    const char* language_trouble_ = nullptr;  // why the language chosen was not used or kept
+    const char* choice_trouble_ = nullptr;  // why a choice in the menu was not used or kept
     // Last, so that it is stopped and joined before anything it reports to goes away.
     std::jthread run_thread_;
 };

@@ -4,13 +4,18 @@
 #include <QStringList>
 
 #include <cstdlib>
+#include <map>
 #include <system_error>
+#include <variant>
 
 #include "audit/findings.h"
+#include "check/checked_logs.h"
 #include "logformat/call_sign.h"
 #include "logformat/text.h"
 #include "rebuild/run.h"
+#include "results/check_words.h"
 #include "ui/contest_folder.h"
+#include "ui/folder_check.h"
 
 namespace {
 
@@ -131,6 +136,15 @@ constexpr const char* kNotLogMany =
 constexpr const char* kNotLogDetail = QT_TRANSLATE_NOOP(
     "OutcomeText", "%1: nu este log de concurs (nici rând PCall=, nici rând de qso)");
 
+constexpr const char* kCheckStatus = QT_TRANSLATE_NOOP("OutcomeText", "( %1, %2 din %3 )");
+constexpr const char* kNotCountedInFull =
+    QT_TRANSLATE_NOOP("OutcomeText", "nu contează întru totul: %1");
+constexpr const char* kMoreProblems = QT_TRANSLATE_NOOP("OutcomeText", "… și încă %1");
+constexpr const char* kRulesUnread =
+    QT_TRANSLATE_NOOP("OutcomeText", "%1 nu poate fi citit: verificarea nu a pornit");
+constexpr const char* kRulesWrong =
+    QT_TRANSLATE_NOOP("OutcomeText", "regulă greșită în %1: verificarea nu a pornit");
+
 // A noun counted with count_of, in its singular and its plural.
 struct Noun {
     const char* one;
@@ -165,8 +179,14 @@ constexpr Noun kDifferNoun = {QT_TRANSLATE_NOOP("OutcomeText", "înregistrare di
                               QT_TRANSLATE_NOOP("OutcomeText", "înregistrări diferă")};
 constexpr Noun kFilesNoun = {QT_TRANSLATE_NOOP("OutcomeText", "fișier"),
                              QT_TRANSLATE_NOOP("OutcomeText", "fișiere")};
+constexpr Noun kCreditedNoun = {QT_TRANSLATE_NOOP("OutcomeText", "qso creditat"),
+                                QT_TRANSLATE_NOOP("OutcomeText", "qso-uri creditate")};
 // English has nothing in place of the "de" that Romanian puts after some numbers.
 constexpr const char* kCountWithDe = QT_TRANSLATE_NOOP("OutcomeText", "%1 de %2");
+
+// Each problem gets a line of the tooltip up to this many: a contest of hundreds of logs may have
+// hundreds of records that cannot count, which each log's check report lists anyway.
+constexpr std::size_t kProblemsShown = 40;
 
 // Ranges per line of a finding's list of missing serials: a contest with many gaps must not give
 // a tooltip wider than the screen.
@@ -403,6 +423,37 @@ AuditSummary added_up(const std::vector<RebuiltLog>& logs) {
     return total;
 }
 
+// What a problem of a file counts as in the line that sums them up.
+Noun problem_noun(LogProblemKind kind) {
+    switch (kind) {
+        case LogProblemKind::no_contest_log:
+            return {QT_TRANSLATE_NOOP("OutcomeText", "fișier care nu este log"),
+                    QT_TRANSLATE_NOOP("OutcomeText", "fișiere care nu sunt loguri")};
+        case LogProblemKind::no_call:
+            return {QT_TRANSLATE_NOOP("OutcomeText", "log fără PCall="),
+                    QT_TRANSLATE_NOOP("OutcomeText", "loguri fără PCall=")};
+        case LogProblemKind::no_band:
+            return {QT_TRANSLATE_NOOP("OutcomeText", "log fără bandă"),
+                    QT_TRANSLATE_NOOP("OutcomeText", "loguri fără bandă")};
+        case LogProblemKind::copy_of_log:
+            return {QT_TRANSLATE_NOOP("OutcomeText", "copie a altui log"),
+                    QT_TRANSLATE_NOOP("OutcomeText", "copii ale altor loguri")};
+        case LogProblemKind::other_contest:
+            return {QT_TRANSLATE_NOOP("OutcomeText", "log din afara perioadei concursului"),
+                    QT_TRANSLATE_NOOP("OutcomeText", "loguri din afara perioadei concursului")};
+        case LogProblemKind::short_record:
+            return {QT_TRANSLATE_NOOP("OutcomeText", "înregistrare incompletă"),
+                    QT_TRANSLATE_NOOP("OutcomeText", "înregistrări incomplete")};
+        case LogProblemKind::bad_time:
+            return {QT_TRANSLATE_NOOP("OutcomeText", "dată sau oră greșită"),
+                    QT_TRANSLATE_NOOP("OutcomeText", "date sau ore greșite")};
+        case LogProblemKind::bad_locator:
+            return {QT_TRANSLATE_NOOP("OutcomeText", "locator greșit"),
+                    QT_TRANSLATE_NOOP("OutcomeText", "locatoare greșite")};
+    }
+    return {"", ""};
+}
+
 }  // namespace
 
 QString count_of(std::size_t count, QStringView one, QStringView many) {
@@ -432,11 +483,16 @@ QString romanian_reason(std::string_view reason) {
 }
 
 Note failure_note(const RunOutcome& outcome, const std::filesystem::path& contest_folder) {
+    return failure_note(outcome.unreadable, outcome.unwritten, contest_folder);
+}
+
+Note failure_note(std::span<const FileProblem> unreadable, std::span<const FileProblem> unwritten,
+                  const std::filesystem::path& contest_folder) {
     const std::filesystem::path logs_folder = logs_folder_of(contest_folder);
     QStringList parts;
     QStringList details;
     std::size_t unreadable_files = 0;
-    for (const FileProblem& problem : outcome.unreadable) {
+    for (const FileProblem& problem : unreadable) {
         details << detail_line(problem, contest_folder);
         if (problem.path != logs_folder) {
             ++unreadable_files;
@@ -449,14 +505,13 @@ Note failure_note(const RunOutcome& outcome, const std::filesystem::path& contes
     if (unreadable_files > 0) {
         parts << counted(unreadable_files, kUnreadNoun);
     }
-    for (const FileProblem& problem : outcome.unwritten) {
+    for (const FileProblem& problem : unwritten) {
         details << detail_line(problem, contest_folder);
     }
-    if (outcome.unwritten.size() == 1) {
-        parts
-            << translated(kUnwrittenOne).arg(to_qstring(outcome.unwritten.front().path.filename()));
-    } else if (outcome.unwritten.size() > 1) {
-        parts << translated(kUnwrittenMany).arg(counted(outcome.unwritten.size(), kFilesNoun));
+    if (unwritten.size() == 1) {
+        parts << translated(kUnwrittenOne).arg(to_qstring(unwritten.front().path.filename()));
+    } else if (unwritten.size() > 1) {
+        parts << translated(kUnwrittenMany).arg(counted(unwritten.size(), kFilesNoun));
     }
     return {.text = parts.join(u"; "), .details = details.join(u'\n')};
 }
@@ -523,4 +578,46 @@ Note notice_note(const RunOutcome& outcome, const QString& call,
         }
     }
     return {.text = parts.join(u"; "), .details = details.join(u'\n')};
+}
+
+QString check_status(const CheckTotals& totals) {
+    return translated(kCheckStatus)
+        .arg(counted(totals.logs, kLogsNoun), QString::number(totals.credited),
+             counted(totals.qsos, kCreditedNoun));
+}
+
+Note problems_note(const CheckFolderOutcome& outcome) {
+    if (outcome.problems.empty()) {
+        return {};
+    }
+    std::map<LogProblemKind, std::size_t> kinds;
+    QStringList details;
+    for (const LogProblem& problem : outcome.problems) {
+        ++kinds[problem.kind];
+        if (static_cast<std::size_t>(details.size()) < kProblemsShown) {
+            details << QString::fromStdString(problem_text(problem, outcome.file_names));
+        }
+    }
+    if (outcome.problems.size() > kProblemsShown) {
+        details << translated(kMoreProblems).arg(outcome.problems.size() - kProblemsShown);
+    }
+    QStringList counts;
+    for (const auto& [kind, count] : kinds) {
+        counts << counted(count, problem_noun(kind));
+    }
+    return {.text = translated(kNotCountedInFull).arg(counts.join(u", ")),
+            .details = details.join(u'\n')};
+}
+
+Note rules_note(const RulesTrouble& trouble) {
+    const QString file = to_qstring(trouble.path.filename());
+    if (const auto* reason = std::get_if<std::string>(&trouble.why)) {
+        return {.text = translated(kRulesUnread).arg(file),
+                .details = file + QStringLiteral(": ") + romanian_reason(*reason)};
+    }
+    const RulesError& error = std::get<RulesError>(trouble.why);
+    const QString place =
+        error.line == 0 ? file : translated(kOnLine).arg(file, QString::number(error.line));
+    return {.text = translated(kRulesWrong).arg(place),
+            .details = place + QStringLiteral(": ") + QString::fromStdString(error.message)};
 }

@@ -4,9 +4,15 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string_view>
 
+#include "files/file_io.h"
+
+struct CheckFolderOutcome;
+struct CheckTotals;
 struct Finding;
+struct RulesTrouble;
 struct RunOutcome;
 
 // A short note for the window and the longer text of its tooltip.
@@ -19,6 +25,10 @@ struct Note {
 // PA1ABC.txt") and one line per problem for its tooltip, paths shown inside the contest's folder.
 // Empty when the run read and wrote everything.
 [[nodiscard]] Note failure_note(const RunOutcome& outcome,
+                                const std::filesystem::path& contest_folder);
+// The same for the files any run, the check among them, could not read or write.
+[[nodiscard]] Note failure_note(std::span<const FileProblem> unreadable,
+                                std::span<const FileProblem> unwritten,
                                 const std::filesystem::path& contest_folder);
 
 // The system's reason for a failed read or write, in the window's language. A reason without a
@@ -43,3 +53,17 @@ struct Note {
 // files in Logs that are no contest log; one line per file for the tooltip. Empty when neither.
 [[nodiscard]] Note notice_note(const RunOutcome& outcome, const QString& call,
                                const std::filesystem::path& contest_folder);
+
+// "( 310 loguri, 34705 din 36633 de qso-uri creditate )": the logs a check checked, and how many
+// of all their QSOs it credited.
+[[nodiscard]] QString check_status(const CheckTotals& totals);
+
+// What in the files a check read cannot count in full: one line that counts it by kind ("nu
+// contează întru totul: 1 copie a altui log, 3 înregistrări incomplete") and for its tooltip each
+// with its file and line, in the English words of the check reports, the first 40 of them. Empty
+// when there is nothing of the kind.
+[[nodiscard]] Note problems_note(const CheckFolderOutcome& outcome);
+
+// Why a check did not start: the rules file cannot be read, or gets a rule wrong; the rule's line
+// in the note, and the reason or the rule's error in its tooltip.
+[[nodiscard]] Note rules_note(const RulesTrouble& trouble);

@@ -90,6 +90,24 @@ Click to open the folder.</translation>
         <source>limba aleasă nu a putut fi păstrată pentru pornirea următoare</source>
         <translation>the language chosen could not be kept for the next start</translation>
     </message>
+    <message>
+        <source>Verifică tot concursul…</source>
+        <translation>Check the whole contest…</translation>
+    </message>
+    <message>
+        <source>Jurnal complet, gata de depus</source>
+        <translation>Complete log, ready to hand in</translation>
+    </message>
+    <message>
+        <source>%1
+Clic pentru a deschide fișierul.</source>
+        <translation>%1
+Click to open the file.</translation>
+    </message>
+    <message>
+        <source>alegerea nu a putut fi păstrată pentru pornirea următoare</source>
+        <translation>the choice could not be kept for the next start</translation>
+    </message>
 </context>
 <context>
     <name>OutcomeText</name>
@@ -476,6 +494,98 @@ Click to open the folder.</translation>
     <message>
         <source>înregistrări diferă</source>
         <translation>records differ</translation>
+    </message>
+    <message>
+        <source>( %1, %2 din %3 )</source>
+        <translation>( %1, %2 of %3 )</translation>
+    </message>
+    <message>
+        <source>nu contează întru totul: %1</source>
+        <translation>not counted in full: %1</translation>
+    </message>
+    <message>
+        <source>… și încă %1</source>
+        <translation>… and %1 more</translation>
+    </message>
+    <message>
+        <source>%1 nu poate fi citit: verificarea nu a pornit</source>
+        <translation>%1 cannot be read: the check did not start</translation>
+    </message>
+    <message>
+        <source>regulă greșită în %1: verificarea nu a pornit</source>
+        <translation>a wrong rule in %1: the check did not start</translation>
+    </message>
+    <message>
+        <source>qso creditat</source>
+        <translation>QSO credited</translation>
+    </message>
+    <message>
+        <source>qso-uri creditate</source>
+        <translation>QSOs credited</translation>
+    </message>
+    <message>
+        <source>fișier care nu este log</source>
+        <translation>file that is no log</translation>
+    </message>
+    <message>
+        <source>fișiere care nu sunt loguri</source>
+        <translation>files that are no logs</translation>
+    </message>
+    <message>
+        <source>log fără PCall=</source>
+        <translation>log without PCall=</translation>
+    </message>
+    <message>
+        <source>loguri fără PCall=</source>
+        <translation>logs without PCall=</translation>
+    </message>
+    <message>
+        <source>log fără bandă</source>
+        <translation>log without a band</translation>
+    </message>
+    <message>
+        <source>loguri fără bandă</source>
+        <translation>logs without a band</translation>
+    </message>
+    <message>
+        <source>copie a altui log</source>
+        <translation>copy of another log</translation>
+    </message>
+    <message>
+        <source>copii ale altor loguri</source>
+        <translation>copies of other logs</translation>
+    </message>
+    <message>
+        <source>log din afara perioadei concursului</source>
+        <translation>log outside the contest&apos;s period</translation>
+    </message>
+    <message>
+        <source>loguri din afara perioadei concursului</source>
+        <translation>logs outside the contest&apos;s period</translation>
+    </message>
+    <message>
+        <source>înregistrare incompletă</source>
+        <translation>short record</translation>
+    </message>
+    <message>
+        <source>înregistrări incomplete</source>
+        <translation>short records</translation>
+    </message>
+    <message>
+        <source>dată sau oră greșită</source>
+        <translation>wrong date or time</translation>
+    </message>
+    <message>
+        <source>date sau ore greșite</source>
+        <translation>wrong dates or times</translation>
+    </message>
+    <message>
+        <source>locator greșit</source>
+        <translation>wrong locator</translation>
+    </message>
+    <message>
+        <source>locatoare greșite</source>
+        <translation>wrong locators</translation>
     </message>
 </context>
 </TS>
