@@ -150,6 +150,16 @@ TEST_F(Faults, LogsFolderThatIsAFileOrMissingIsNamedAndAnEmptyOneIsQuiet) {
         }
         EXPECT_TRUE(progress_.empty());
         EXPECT_FALSE(fs::exists(output()));
+
+        // A check of a folder it cannot list keeps the last results it wrote.
+        const fs::path checked = temp_.path() / "checked";
+        fs::create_directories(checked);
+        std::ofstream(checked / "results.csv") << "earlier";
+        const CheckFolderOutcome check =
+            check_folder({.logs_folder = logs(), .output_folder = checked, .rules = {}}, {});
+        EXPECT_EQ(check.unreadable.size(), c.unreadable);
+        EXPECT_EQ(check.written.size(), c.unreadable > 0 ? 0U : 3U);
+        EXPECT_EQ(read_file(checked / "results.csv") == "earlier", c.unreadable > 0);
     }
 }
 

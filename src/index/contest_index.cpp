@@ -165,6 +165,7 @@ ContestIndex index_contest(const fs::path& folder, const ProgressSink& progress,
     ContestIndex index;
     const FolderListing listing = list_log_folder(folder);
     index.unreadable = listing.problems;
+    index.folder_listed = listing.problems.empty();
     index.files.resize(listing.entries.size());
     for (std::size_t i = 0; i < listing.entries.size(); ++i) {
         index.files[i].facts.path = listing.entries[i].path;

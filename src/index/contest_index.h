@@ -48,6 +48,7 @@ struct IndexedFile {
 struct ContestIndex {
     std::vector<IndexedFile> files;       // every entry of the folder but folders, by name
     std::vector<FileProblem> unreadable;  // the folder or files that could not be read
+    bool folder_listed = true;            // false: the folder itself could not be listed in full
     // Every worked call met, by its number in QsoValues::worked, and the number of each.
     std::vector<std::string_view> calls;
     std::unordered_map<std::string_view, std::uint32_t> call_numbers;

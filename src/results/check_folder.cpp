@@ -59,6 +59,11 @@ CheckFolderOutcome check_folder(const CheckFolderOptions& options, const Progres
         stop);
     outcome.unreadable = index.unreadable;
     outcome.times.reading = seconds_since(start);
+    // A folder missing or listed in part would give results that only look whole, written over
+    // the last good ones.
+    if (!index.folder_listed) {
+        return outcome;
+    }
     if (stop.stop_requested()) {
         outcome.stopped = true;
         return outcome;

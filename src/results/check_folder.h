@@ -67,7 +67,8 @@ inline constexpr std::string_view kResultsPageName = "results.html";
 // results.html.
 // Each file written holds either all of its new text or what it held before. Calls on_log for
 // each log, by file name, as its rows are written. Progress runs from 0 to 100 over the whole
-// check. Once `stop` is requested nothing more is read and nothing is written.
+// check. Once `stop` is requested nothing more is read and nothing is written; nor when the
+// logs folder could not be listed.
 [[nodiscard]] CheckFolderOutcome check_folder(
     const CheckFolderOptions& options, const ProgressSink& progress, std::stop_token stop = {},
     const std::function<void(const CheckedLogSummary&)>& on_log = {});
