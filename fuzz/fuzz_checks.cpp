@@ -182,11 +182,11 @@ CheckFailure check_whole_run(std::string_view input, const fs::path& workspace) 
         run_rebuild(entered, {}, {.logs_folder = logs, .output_folder = output});
     if (!outcome.unreadable.empty()) {
         return "could not read " + outcome.unreadable.front().path.string() + ": " +
-               outcome.unreadable.front().reason;
+               outcome.unreadable.front().error.message();
     }
     if (!outcome.unwritten.empty()) {
         return "could not write " + outcome.unwritten.front().path.string() + ": " +
-               outcome.unwritten.front().reason;
+               outcome.unwritten.front().error.message();
     }
     std::size_t records = 0;
     for (const fs::path& path : outcome.written) {

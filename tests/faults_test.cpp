@@ -34,6 +34,10 @@ std::string reason_for(int error) {
     return std::generic_category().message(error);
 }
 
+std::string not_regular_reason() {
+    return make_error_code(FileError::not_regular_file).message();
+}
+
 #ifndef _WIN32
 // A Unix socket bound at `path`; the caller closes the descriptor.
 int bind_socket(const fs::path& path) {
@@ -88,7 +92,7 @@ TEST_F(Faults, NamesEachEntryThatIsNoReadableFileAndReadsTheRest) {
     const RunOutcome outcome = run();
     ::close(socket);
 
-    const std::string not_regular(kNotRegularFile);
+    const std::string not_regular = not_regular_reason();
     const std::map<std::string, std::string> want = {
         {"broken.edi", reason_for(ENOENT)}, {"fifo.edi", not_regular},
         {"loop-a.edi", reason_for(ELOOP)},  {"loop-b.edi", reason_for(ELOOP)},
@@ -96,7 +100,7 @@ TEST_F(Faults, NamesEachEntryThatIsNoReadableFileAndReadsTheRest) {
     };
     std::map<std::string, std::string> got;
     for (const FileProblem& problem : outcome.unreadable) {
-        got[problem.path.filename().string()] = problem.reason;
+        got[problem.path.filename().string()] = problem.error.message();
     }
     EXPECT_EQ(got, want);
     EXPECT_EQ(outcome.qso_count, 1U);
@@ -111,7 +115,7 @@ TEST_F(Faults, NamesEachEntryThatIsNoReadableFileAndReadsTheRest) {
         check_folder({.logs_folder = logs(), .output_folder = checked, .rules = {}}, {});
     got.clear();
     for (const FileProblem& problem : check.unreadable) {
-        got[problem.path.filename().string()] = problem.reason;
+        got[problem.path.filename().string()] = problem.error.message();
     }
     EXPECT_EQ(got, want);
     ASSERT_EQ(check.logs.size(), 1U);
@@ -174,11 +178,11 @@ TEST_F(Faults, AnEntryChangedAfterListingIsNamedAndNeverWaitedOn) {
 #ifndef _WIN32  // Windows has no FIFOs
         {.name = "FIFO",
          .replace = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-         .reason = std::string(kNotRegularFile)},
+         .reason = not_regular_reason()},
 #endif
         {.name = "folder",
          .replace = [](const fs::path& p) { fs::create_directory(p); },
-         .reason = std::string(kNotRegularFile)},
+         .reason = not_regular_reason()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,7 +201,7 @@ TEST_F(Faults, AnEntryChangedAfterListingIsNamedAndNeverWaitedOn) {
         });
         EXPECT_EQ(outcome.qso_count, 1U);
         ASSERT_EQ(outcome.unreadable.size(), 1U);
-        EXPECT_EQ(outcome.unreadable[0].reason, c.reason);
+        EXPECT_EQ(outcome.unreadable[0].error.message(), c.reason);
         EXPECT_EQ(progress_.size(), 2U);
         fs::remove_all(logs());
     }
@@ -229,9 +233,9 @@ TEST_F(Faults, AFailedWriteKeepsTheEarlierLogAndLeavesNoTemporaryFile) {
         const RunOutcome outcome = run();
         EXPECT_EQ(outcome.qso_count, 1U);
         EXPECT_TRUE(outcome.written.empty());
-        EXPECT_EQ(
-            outcome.unwritten,
-            (std::vector<FileProblem>{{.path = output(), .reason = reason_for(c.fault.error)}}));
+        EXPECT_EQ(outcome.unwritten,
+                  (std::vector<FileProblem>{
+                      {.path = output(), .error = {c.fault.error, std::generic_category()}}}));
         EXPECT_EQ(read_file(output()), kEarlierLog);
         EXPECT_EQ(names_in(temp_.path()), untouched);
 
@@ -240,7 +244,7 @@ TEST_F(Faults, AFailedWriteKeepsTheEarlierLogAndLeavesNoTemporaryFile) {
         for (const RunOutcome& call : batch.calls) {
             EXPECT_TRUE(call.written.empty());
             ASSERT_EQ(call.unwritten.size(), 1U);
-            EXPECT_EQ(call.unwritten[0].reason, reason_for(c.fault.error));
+            EXPECT_EQ(call.unwritten[0].error.message(), reason_for(c.fault.error));
             EXPECT_EQ(read_file(call.unwritten[0].path), kEarlierLog);
         }
         EXPECT_EQ(names_in(temp_.path()), untouched);
@@ -265,7 +269,7 @@ TEST_F(Faults, AnOutputFolderThatIsAFileOrMissingIsReported) {
             "PA1ABC", {}, {.logs_folder = logs(), .output_folder = temp_.path() / folder});
         EXPECT_EQ(outcome.qso_count, 1U);
         ASSERT_EQ(outcome.unwritten.size(), 1U);
-        EXPECT_EQ(outcome.unwritten[0].reason, reason_for(error));
+        EXPECT_EQ(outcome.unwritten[0].error.message(), reason_for(error));
     }
     EXPECT_EQ(names_in(temp_.path()), (std::vector<std::string>{"Logs", "plain-file"}));
 }

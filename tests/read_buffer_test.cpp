@@ -20,7 +20,7 @@ Clock::duration fastest_read(const std::vector<std::filesystem::path>& files, st
     for (int round = 0; round < 3; ++round) {
         const auto start = Clock::now();
         for (const auto& file : files) {
-            EXPECT_EQ(read_whole_file(file, buffer), std::nullopt);
+            EXPECT_FALSE(read_whole_file(file, buffer));
             EXPECT_EQ(buffer.size(), 1000U);
         }
         best = std::min(best, Clock::now() - start);
@@ -45,7 +45,7 @@ TEST(ReadWholeFile, CostFollowsTheFileNotTheLargestFileReadBefore) {
     const auto with_fresh_buffer = fastest_read(small, fresh);
 
     std::string used;
-    ASSERT_EQ(read_whole_file(large, used), std::nullopt);
+    ASSERT_FALSE(read_whole_file(large, used));
     ASSERT_EQ(used.size(), std::size_t{64} << 20);
     const auto after_large_file = fastest_read(small, used);
 
@@ -62,12 +62,12 @@ TEST(ReadFileHead, GivesAtMostTheBytesAskedForAndNeverWaits) {
     TempFolder temp;
     const auto log = temp.write("log.edi", "PCall=DL1ABC\n" + std::string(10000, 'x'));
     std::string buffer = "left from before";
-    ASSERT_EQ(read_file_head(log, buffer, 4096), std::nullopt);
+    ASSERT_FALSE(read_file_head(log, buffer, 4096));
     EXPECT_EQ(buffer, "PCall=DL1ABC\n" + std::string(4096 - 13, 'x'));
-    ASSERT_EQ(read_file_head(log, buffer, 1 << 20), std::nullopt);
+    ASSERT_FALSE(read_file_head(log, buffer, 1 << 20));
     EXPECT_EQ(buffer.size(), 13U + 10000U);
 
-    EXPECT_NE(read_file_head(temp.path() / "missing.edi", buffer, 4096), std::nullopt);
+    EXPECT_TRUE(read_file_head(temp.path() / "missing.edi", buffer, 4096));
     EXPECT_TRUE(buffer.empty());
 #ifndef _WIN32  // Windows has no FIFOs
     const auto fifo = temp.path() / "fifo.edi";

@@ -150,7 +150,7 @@ TEST_F(RunRebuild, ReportsAnOutputItCouldNotWrite) {
     EXPECT_TRUE(outcome.written.empty());
     ASSERT_EQ(outcome.unwritten.size(), 1U);
     EXPECT_EQ(outcome.unwritten[0].path, temp_.path() / "PA1ABC.txt");
-    EXPECT_FALSE(outcome.unwritten[0].reason.empty());
+    EXPECT_TRUE(outcome.unwritten[0].error);
     EXPECT_EQ(names_in(temp_.path()), (std::vector<std::string>{"Logs", "PA1ABC.txt"}));
     EXPECT_EQ(read_file(temp_.path() / "PA1ABC.txt/keep"), "a folder holds the name");
 }

@@ -190,7 +190,7 @@ TEST_F(ScanLogs, NamesWhatItCouldNotReadAndGoesOn) {
     ASSERT_EQ(scan.unreadable.size(), 2U);
     for (const FileProblem& problem : scan.unreadable) {
         EXPECT_NE(problem.path.filename(), "a.edi");
-        EXPECT_EQ(problem.reason, UnreadableEntry::reason());
+        EXPECT_EQ(problem.error.message(), UnreadableEntry::reason());
     }
     EXPECT_EQ(progress_.size(), 3U);
 }

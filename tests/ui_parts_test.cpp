@@ -106,17 +106,20 @@ void UiPartsTest::shows_paths_as_the_desktop_does() {
 
 void UiPartsTest::words_reasons_in_romanian() {
     struct Case {
-        std::string reason;
+        std::error_code error;
         QString romanian;
     };
     const Case cases[] = {
-        {.reason = std::generic_category().message(ENOSPC), .romanian = "discul este plin"},
-        {.reason = std::generic_category().message(EACCES), .romanian = "acces refuzat"},
-        {.reason = std::string(kNotRegularFile), .romanian = "nu este un fișier obișnuit"},
-        {.reason = "Stale file handle", .romanian = "eroare de sistem: Stale file handle"},
+        {.error = {ENOSPC, std::generic_category()}, .romanian = "discul este plin"},
+        {.error = {EACCES, std::system_category()}, .romanian = "acces refuzat"},
+        {.error = FileError::not_regular_file, .romanian = "nu este un fișier obișnuit"},
+        {.error = FileError::changed_while_read,
+         .romanian = "s-a schimbat în timpul verificării sau nu a mai putut fi citit"},
+        {.error = {ESTALE, std::generic_category()},
+         .romanian = "eroare de sistem: Stale file handle"},
     };
     for (const Case& c : cases) {
-        QCOMPARE(romanian_reason(c.reason), c.romanian);
+        QCOMPARE(romanian_reason(c.error), c.romanian);
     }
 }
 
@@ -429,7 +432,7 @@ void UiPartsTest::sums_up_what_cannot_count_and_why_a_check_did_not_start() {
         {.kind = LogProblemKind::bad_time, .file = 2, .line = 9, .other_file = 0},
     };
     const RulesTrouble unread{.path = "/contest/rules.toml",
-                              .why = std::generic_category().message(EACCES)};
+                              .why = std::error_code(EACCES, std::generic_category())};
     const RulesTrouble wrong{.path = "/contest/rules.toml",
                              .why = RulesError{.line = 4, .message = "unknown key 'min_log'"}};
     const RulesTrouble whole{.path = "/contest/rules.toml",
@@ -566,12 +569,14 @@ void UiPartsTest::keeps_the_language_chosen() {
 // The same outcome, finding and Qt's own menu in each language, and back.
 void UiPartsTest::speaks_english_on_request() {
     RunOutcome outcome;
-    outcome.unreadable = {{.path = "/contest/Logs", .reason = "No such file or directory"}};
+    outcome.unreadable = {{.path = "/contest/Logs",
+                           .error = std::make_error_code(std::errc::no_such_file_or_directory)}};
     for (int i = 0; i < 20; ++i) {
-        outcome.unreadable.push_back(
-            {.path = "/contest/Logs/" + std::to_string(i) + ".edi", .reason = "Permission denied"});
+        outcome.unreadable.push_back({.path = "/contest/Logs/" + std::to_string(i) + ".edi",
+                                      .error = std::make_error_code(std::errc::permission_denied)});
     }
-    outcome.unwritten = {{.path = "/contest/PA1ABC.txt", .reason = "Stale file handle"}};
+    outcome.unwritten = {
+        {.path = "/contest/PA1ABC.txt", .error = {ESTALE, std::generic_category()}}};
     AuditSummary summary = counts(57, 61);
     summary.out_of_order = 2;
     summary.clocks_off = {{1, 2}};
@@ -590,7 +595,7 @@ void UiPartsTest::speaks_english_on_request() {
         const std::unique_ptr<QMenu> menu(entry.createStandardContextMenu());
         return QStringList{
             failure.text,
-            romanian_reason(std::generic_category().message(EACCES)),
+            romanian_reason({EACCES, std::generic_category()}),
             failure.details.section(u'\n', -1),
             audit_note(outcome).text,
             notice_note(outcome, "PA1ABC", "/contest").text,

@@ -19,8 +19,8 @@ std::optional<ContestRules> contest_rules(const CommandLine& command) {
     ContestRules rules;
     if (!command.rules.empty()) {
         std::string text;
-        if (auto reason = read_whole_file(command.rules, text)) {
-            complain("cannot read " + display_path(command.rules) + ": " + *reason);
+        if (const std::error_code error = read_whole_file(command.rules, text)) {
+            complain_cannot("read", command.rules, error);
             return std::nullopt;
         }
         auto parsed = parse_rules(text);
@@ -80,13 +80,13 @@ int run_check(const CommandLine& command) {
                     std::to_string(credited) + " of " + std::to_string(qsos) + " QSOs credited\n");
     std::fflush(stdout);
     for (const FileProblem& problem : outcome.unreadable) {
-        complain("cannot read " + display_path(problem.path) + ": " + problem.reason);
+        complain_cannot("read", problem.path, problem.error);
     }
     for (const LogProblem& problem : outcome.problems) {
         complain(problem_text(problem, outcome.file_names));
     }
     for (const FileProblem& problem : outcome.unwritten) {
-        complain("cannot write " + display_path(problem.path) + ": " + problem.reason);
+        complain_cannot("write", problem.path, problem.error);
     }
     if (command.timings) {
         char text[200];

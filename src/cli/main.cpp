@@ -94,8 +94,7 @@ std::string result_lines(const std::string& call, const RunOutcome& outcome) {
 void report_folder(const std::vector<FileProblem>& unreadable,
                    const std::vector<fs::path>& not_logs) {
     for (const FileProblem& problem : unreadable) {
-        say(stderr, std::string(kProgram) + ": cannot read " + display_path(problem.path) + ": " +
-                        problem.reason + "\n");
+        complain_cannot("read", problem.path, problem.error);
     }
     for (const fs::path& path : not_logs) {
         say(stderr, std::string(kProgram) + ": " + display_path(path) + ": not a contest log\n");
@@ -113,8 +112,7 @@ void warn_if_short(const std::string& call) {
 
 void report_unwritten(const RunOutcome& outcome) {
     for (const FileProblem& problem : outcome.unwritten) {
-        say(stderr, std::string(kProgram) + ": cannot write " + display_path(problem.path) + ": " +
-                        problem.reason + "\n");
+        complain_cannot("write", problem.path, problem.error);
     }
 }
 
@@ -147,9 +145,8 @@ bool write_tables(const CommandLine& command, const std::vector<RebuiltCall>& ca
                   const std::vector<ListedCall>& listed) {
     bool written = true;
     const auto write = [&written](const fs::path& path, const std::string& csv) {
-        if (auto reason = write_file_atomically(path, csv)) {
-            say(stderr, std::string(kProgram) + ": cannot write " + display_path(path) + ": " +
-                            *reason + "\n");
+        if (const std::error_code error = write_file_atomically(path, csv)) {
+            complain_cannot("write", path, error);
             written = false;
         }
     };

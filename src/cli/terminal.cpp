@@ -32,6 +32,10 @@ void complain(const std::string& text) {
     say(stderr, std::string(kProgram) + ": " + text + "\n");
 }
 
+void complain_cannot(std::string_view verb, const fs::path& path, std::error_code error) {
+    complain("cannot " + std::string(verb) + " " + display_path(path) + ": " + error.message());
+}
+
 ProgressSink terminal_progress(const std::string& label) {
     if (!stderr_is_terminal()) {
         return {};
@@ -58,7 +62,7 @@ bool output_folder_ready(const fs::path& folder) {
     }
     fs::create_directory(folder, error);
     if (error) {
-        complain("cannot create " + display_path(folder) + ": " + error.message());
+        complain_cannot("create", folder, error);
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "files/folder_reader.h"
 
@@ -15,6 +16,10 @@ void say(std::FILE* stream, const std::string& text);
 
 // "tavrin-log-cli: TEXT" and a line end, on standard error.
 void complain(const std::string& text);
+
+// "tavrin-log-cli: cannot VERB PATH: REASON", the system's or the tool's reason in English.
+void complain_cannot(std::string_view verb, const std::filesystem::path& path,
+                     std::error_code error);
 
 // Shows "LABEL:  42%" on the terminal's last line, redrawn only when the whole percent changes;
 // nothing when standard error is no terminal.

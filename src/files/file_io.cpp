@@ -23,8 +23,8 @@ int fault_at([[maybe_unused]] WriteStep step) {
 #endif
 }
 
-std::string errno_reason(int error) {
-    return std::generic_category().message(error != 0 ? error : EIO);
+std::error_code errno_error(int error) {
+    return {error != 0 ? error : EIO, std::generic_category()};
 }
 
 // A name for the temporary file that no other run picks: hidden, beside the target. Each thread
@@ -46,32 +46,31 @@ fs::path temporary_name_for(const fs::path& target) {
 }
 
 // Removes a temporary file that will not be put in place, and gives back why.
-std::string discard(const fs::path& temporary, std::string reason) {
+std::error_code discard(const fs::path& temporary, std::error_code error) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    return reason;
+    return error;
 }
 
-// Creates a new temporary file beside `target`, named in `temporary`. Returns the reason on
+// Creates a new temporary file beside `target`, named in `temporary`. Returns the error on
 // failure.
-std::optional<std::string> create_temporary(const fs::path& target, fs::path& temporary,
-                                            FilePtr& file) {
+std::error_code create_temporary(const fs::path& target, fs::path& temporary, FilePtr& file) {
     constexpr int kNameTries = 16;
     for (int attempt = 0; attempt < kNameTries && !file; ++attempt) {
         temporary = temporary_name_for(target);
         if (const int error = fault_at(WriteStep::create)) {
-            return errno_reason(error);
+            return errno_error(error);
         }
         int error = 0;
         file = create_new_file(temporary, error);
         if (!file && error != EEXIST) {
-            return errno_reason(error);
+            return errno_error(error);
         }
     }
     if (!file) {
-        return errno_reason(EEXIST);
+        return errno_error(EEXIST);
     }
-    return std::nullopt;
+    return {};
 }
 
 // Appends `bytes` to a temporary file: 0 or the errno. A test's full disc stores half of them.
@@ -86,9 +85,8 @@ int append_bytes(std::FILE* file, std::string_view bytes) {
 }
 
 // Ends a temporary file whose writing came to `error` (0 when all went well): flushes it, puts it
-// on the disc when `sync`, and closes it. Returns the reason on failure, the file removed.
-std::optional<std::string> finish_temporary(FilePtr file, int error, bool sync,
-                                            const fs::path& temporary) {
+// on the disc when `sync`, and closes it. Returns the error on failure, the file removed.
+std::error_code finish_temporary(FilePtr file, int error, bool sync, const fs::path& temporary) {
     errno = 0;
     if (error == 0 && std::fflush(file.get()) != 0) {
         error = errno != 0 ? errno : EIO;
@@ -101,55 +99,78 @@ std::optional<std::string> finish_temporary(FilePtr file, int error, bool sync,
     }
     if (error != 0) {
         file.reset();
-        return discard(temporary, errno_reason(error));
+        return discard(temporary, errno_error(error));
     }
     errno = 0;
     if (std::fclose(file.release()) != 0) {
-        return discard(temporary, errno_reason(errno));
+        return discard(temporary, errno_error(errno));
     }
     if (const int closing = fault_at(WriteStep::close)) {
-        return discard(temporary, errno_reason(closing));
+        return discard(temporary, errno_error(closing));
     }
-    return std::nullopt;
+    return {};
 }
 
 // Writes `bytes` to a new temporary file beside `target`, named in `temporary`, and puts it on the
-// disc when `sync`. Returns the reason on failure, the file removed.
-std::optional<std::string> write_temporary(const fs::path& target, std::string_view bytes,
-                                           bool sync, fs::path& temporary) {
+// disc when `sync`. Returns the error on failure, the file removed.
+std::error_code write_temporary(const fs::path& target, std::string_view bytes, bool sync,
+                                fs::path& temporary) {
     FilePtr file;
-    if (auto reason = create_temporary(target, temporary, file)) {
-        return reason;
+    if (const std::error_code error = create_temporary(target, temporary, file)) {
+        return error;
     }
     const int error = append_bytes(file.get(), bytes);
     return finish_temporary(std::move(file), error, sync, temporary);
 }
 
-// Renames `temporary` over `target`. Returns the reason on failure, the temporary file removed.
-std::optional<std::string> move_into_place(const fs::path& temporary, const fs::path& target) {
+// Renames `temporary` over `target`. Returns the error on failure, the temporary file removed.
+std::error_code move_into_place(const fs::path& temporary, const fs::path& target) {
     int error = fault_at(WriteStep::rename);
     if (error == 0) {
         error = replace_file(temporary, target);
     }
     if (error != 0) {
-        return discard(temporary, errno_reason(error));
+        return discard(temporary, errno_error(error));
     }
-    return std::nullopt;
+    return {};
 }
+
+class FileErrorCategory final : public std::error_category {
+public:
+    [[nodiscard]] const char* name() const noexcept override { return "file"; }
+    [[nodiscard]] std::string message(int error) const override {
+        switch (static_cast<FileError>(error)) {
+            case FileError::not_regular_file:
+                return "not a regular file";
+            case FileError::changed_while_read:
+                return "changed while it was checked, or could not be read again";
+        }
+        return "unknown file error";
+    }
+};
 
 }  // namespace
 
-std::optional<std::string> read_file_head(const fs::path& path, std::string& buffer,
-                                          std::size_t most) {
-    const int error = read_first_bytes(path, buffer, most);
-    return error != 0 ? std::optional(errno_reason(error)) : std::nullopt;
+const std::error_category& file_error_category() {
+    static const FileErrorCategory category;
+    return category;
 }
 
-std::optional<std::string> read_whole_file(const fs::path& path, std::string& buffer) {
+std::error_code make_error_code(FileError error) {
+    return {static_cast<int>(error), file_error_category()};
+}
+
+std::error_code read_file_head(const fs::path& path, std::string& buffer, std::size_t most) {
+    const int error = read_first_bytes(path, buffer, most);
+    return error != 0 ? errno_error(error) : std::error_code();
+}
+
+std::error_code read_whole_file(const fs::path& path, std::string& buffer) {
     const OpenedForReading opened = open_regular_file(path);
     if (!opened.file) {
         buffer.clear();
-        return opened.not_regular ? std::string(kNotRegularFile) : errno_reason(opened.error);
+        return opened.not_regular ? make_error_code(FileError::not_regular_file)
+                                  : errno_error(opened.error);
     }
     std::FILE* const file = opened.file.get();
     // Unbuffered, so that fread reads straight into `buffer`. The buffer keeps its capacity from
@@ -172,15 +193,15 @@ std::optional<std::string> read_whole_file(const fs::path& path, std::string& bu
     if (std::ferror(file)) {
         const int error = errno;
         buffer.clear();
-        return errno_reason(error);
+        return errno_error(error);
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> write_file_atomically(const fs::path& target, std::string_view bytes) {
+std::error_code write_file_atomically(const fs::path& target, std::string_view bytes) {
     fs::path temporary;
-    if (auto reason = write_temporary(target, bytes, /*sync=*/true, temporary)) {
-        return reason;
+    if (const std::error_code error = write_temporary(target, bytes, /*sync=*/true, temporary)) {
+        return error;
     }
     return move_into_place(temporary, target);
 }
@@ -202,11 +223,12 @@ bool StagedFiles::syncs_together() const {
     return file_system_ && file_system_->can_sync();
 }
 
-std::variant<std::size_t, std::string> StagedFiles::stage(const fs::path& target,
-                                                          std::string_view bytes) {
+std::variant<std::size_t, std::error_code> StagedFiles::stage(const fs::path& target,
+                                                              std::string_view bytes) {
     fs::path temporary;
-    if (auto reason = write_temporary(target, bytes, !syncs_together(), temporary)) {
-        return std::move(*reason);
+    if (const std::error_code error =
+            write_temporary(target, bytes, !syncs_together(), temporary)) {
+        return error;
     }
     return add(std::move(temporary), target);
 }
@@ -219,9 +241,7 @@ std::size_t StagedFiles::add(fs::path temporary, const fs::path& target) {
 
 StagedFile::StagedFile(StagedFiles& files, fs::path target)
     : files_(files), target_(std::move(target)) {
-    if (auto reason = create_temporary(target_, temporary_, file_)) {
-        failure_ = std::move(*reason);
-    }
+    failure_ = create_temporary(target_, temporary_, file_);
 }
 
 StagedFile::~StagedFile() {
@@ -238,13 +258,13 @@ void StagedFile::append(std::string_view bytes) {
     }
 }
 
-std::variant<std::size_t, std::string> StagedFile::stage() {
+std::variant<std::size_t, std::error_code> StagedFile::stage() {
     if (!file_) {
-        return failure_.empty() ? errno_reason(EIO) : failure_;
+        return failure_ ? failure_ : errno_error(EIO);
     }
-    if (auto reason =
+    if (const std::error_code error =
             finish_temporary(std::move(file_), error_, !files_.syncs_together(), temporary_)) {
-        return std::move(*reason);
+        return error;
     }
     return files_.add(std::move(temporary_), target_);
 }
@@ -268,34 +288,33 @@ void StagedFiles::commit_so_far() {
     });
 }
 
-std::vector<std::optional<std::string>> StagedFiles::put_in_place(std::span<const Staged> files,
-                                                                  int& sync_error) const {
+std::vector<std::error_code> StagedFiles::put_in_place(std::span<const Staged> files,
+                                                       int& sync_error) const {
     if (sync_error == 0 && syncs_together() && !files.empty()) {
         sync_error = fault_at(WriteStep::sync);
         if (sync_error == 0) {
             sync_error = file_system_->sync();
         }
     }
-    std::vector<std::optional<std::string>> outcome(files.size());
+    std::vector<std::error_code> outcome(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        outcome[i] = sync_error != 0 ? discard(files[i].temporary, errno_reason(sync_error))
+        outcome[i] = sync_error != 0 ? discard(files[i].temporary, errno_error(sync_error))
                                      : move_into_place(files[i].temporary, files[i].target);
     }
     return outcome;
 }
 
-std::vector<std::optional<std::string>> StagedFiles::commit() {
+std::vector<std::error_code> StagedFiles::commit() {
     if (early_.joinable()) {
         early_.join();
     }
     // A flush reports a failed write once: one that failed in the background may have been any
     // file's written by then, so then no file is put in place.
     int sync_error = early_sync_error_;
-    std::vector<std::optional<std::string>> outcome = std::move(early_outcome_);
+    std::vector<std::error_code> outcome = std::move(early_outcome_);
     const std::span<const Staged> rest = std::span(staged_).subspan(committed_early_);
-    std::vector<std::optional<std::string>> later = put_in_place(rest, sync_error);
-    outcome.insert(outcome.end(), std::make_move_iterator(later.begin()),
-                   std::make_move_iterator(later.end()));
+    const std::vector<std::error_code> later = put_in_place(rest, sync_error);
+    outcome.insert(outcome.end(), later.begin(), later.end());
     staged_.clear();
     committed_early_ = 0;
     early_started_ = false;

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -20,34 +20,44 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// A file a run could not read or write, with the system's reason.
+// Why a file was not read, where the reason is the tool's own rather than the system's.
+enum class FileError {
+    not_regular_file = 1,  // a FIFO, a socket, a device or a folder: opening one could wait forever
+    changed_while_read,    // it changed between two readings of one run
+};
+
+[[nodiscard]] const std::error_category& file_error_category();
+[[nodiscard]] std::error_code make_error_code(FileError error);
+
+template <>
+struct std::is_error_code_enum<FileError> : std::true_type {};
+
+// A file a run could not read or write, and why: the system's error or a FileError. Worded only
+// where it is shown.
 struct FileProblem {
     std::filesystem::path path;
-    std::string reason;
+    std::error_code error;
 
     friend bool operator==(const FileProblem&, const FileProblem&) = default;
 };
 
-// Why a file that is not a regular file (a FIFO, a socket, a device, a folder) was not read.
-inline constexpr std::string_view kNotRegularFile = "not a regular file";
-
-// Reads the whole regular file into `buffer`, replacing its content. Returns the reason on failure;
+// Reads the whole regular file into `buffer`, replacing its content. Returns the error on failure;
 // never waits on a FIFO or device that took the file's place.
-[[nodiscard]] std::optional<std::string> read_whole_file(const std::filesystem::path& path,
-                                                         std::string& buffer);
+[[nodiscard]] std::error_code read_whole_file(const std::filesystem::path& path,
+                                              std::string& buffer);
 
 // Reads at most the first `most` bytes of a file into `buffer`, replacing its content, for a quick
 // look at the start of many files: cheaper than read_whole_file, and never waits on a FIFO or
 // device, but it need not tell a file that is no regular file from an empty one. Returns the
-// reason on failure.
-[[nodiscard]] std::optional<std::string> read_file_head(const std::filesystem::path& path,
-                                                        std::string& buffer, std::size_t most);
+// error on failure.
+[[nodiscard]] std::error_code read_file_head(const std::filesystem::path& path, std::string& buffer,
+                                             std::size_t most);
 
 // Writes `bytes` to a new temporary file beside `target` and renames it over `target`, so that the
-// target holds either all of the new bytes or exactly what it held before. Returns the reason on
+// target holds either all of the new bytes or exactly what it held before. Returns the error on
 // failure, after removing the temporary file.
-[[nodiscard]] std::optional<std::string> write_file_atomically(const std::filesystem::path& target,
-                                                               std::string_view bytes);
+[[nodiscard]] std::error_code write_file_atomically(const std::filesystem::path& target,
+                                                    std::string_view bytes);
 
 // Files written side by side and then put in place together. Each is written to a new temporary
 // file beside its target; commit() puts them on the disc and renames each over its target, in the
@@ -66,18 +76,18 @@ public:
     StagedFiles& operator=(const StagedFiles&) = delete;
 
     // Writes `bytes` for `target`; several threads may stage at once. Returns the file's place in
-    // the list commit() gives back, or the reason it could not be written.
-    [[nodiscard]] std::variant<std::size_t, std::string> stage(const std::filesystem::path& target,
-                                                               std::string_view bytes);
+    // the list commit() gives back, or the error it could not be written for.
+    [[nodiscard]] std::variant<std::size_t, std::error_code> stage(
+        const std::filesystem::path& target, std::string_view bytes);
 
     // Starts putting the files staged so far in place in the background, while more are staged,
     // so that their flush overlaps the work still to come; commit() finishes it. Does nothing for
     // files put on the disc one by one, or once it has started.
     void commit_so_far();
 
-    // Puts the files staged so far in place: for each, in the order staged, nothing or the reason
-    // it failed, its target then left as it was. No file may be being staged meanwhile.
-    [[nodiscard]] std::vector<std::optional<std::string>> commit();
+    // Puts the files staged so far in place: for each, in the order staged, no error or the error
+    // it failed with, its target then left as it was. No file may be being staged meanwhile.
+    [[nodiscard]] std::vector<std::error_code> commit();
 
 private:
     friend class StagedFile;
@@ -93,8 +103,8 @@ private:
 
     // Puts `files` on the disc, when they go together, and then in place; `sync_error` is the
     // error of an earlier flush that may have been these files', or 0.
-    [[nodiscard]] std::vector<std::optional<std::string>> put_in_place(
-        std::span<const Staged> files, int& sync_error) const;
+    [[nodiscard]] std::vector<std::error_code> put_in_place(std::span<const Staged> files,
+                                                            int& sync_error) const;
 
     std::unique_ptr<FileSystemSync> file_system_;  // null when each file is put on the disc alone
     std::mutex mutex_;
@@ -104,7 +114,7 @@ private:
     bool early_started_ = false;
     std::size_t committed_early_ = 0;
     std::thread early_;
-    std::vector<std::optional<std::string>> early_outcome_;
+    std::vector<std::error_code> early_outcome_;
     int early_sync_error_ = 0;
 };
 
@@ -121,7 +131,7 @@ public:
     void append(std::string_view bytes);
 
     // Stages what was written as StagedFiles::stage() does; once only.
-    [[nodiscard]] std::variant<std::size_t, std::string> stage();
+    [[nodiscard]] std::variant<std::size_t, std::error_code> stage();
 
 private:
     StagedFiles& files_;
@@ -129,5 +139,5 @@ private:
     std::filesystem::path temporary_;
     FilePtr file_;
     int error_ = 0;
-    std::string failure_;
+    std::error_code failure_;
 };

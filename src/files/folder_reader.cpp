@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -12,14 +11,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Reads one entry into `buffer`; the reason when it cannot. FIFOs and devices are never opened:
+// Reads one entry into `buffer`; the error when it cannot. FIFOs and devices are never opened:
 // reading one could wait forever.
-std::optional<std::string> read_entry(const ListedEntry& entry, std::string& buffer) {
+std::error_code read_entry(const ListedEntry& entry, std::string& buffer) {
     if (entry.status_error) {
-        return entry.status_error.message();
+        return entry.status_error;
     }
     if (!entry.regular) {
-        return std::string(kNotRegularFile);
+        return FileError::not_regular_file;
     }
     return read_whole_file(entry.path, buffer);
 }
@@ -47,7 +46,7 @@ FolderListing list_log_folder(const fs::path& folder) {
         listing.entries.push_back(std::move(entry));
     }
     if (error) {
-        listing.problems.push_back({.path = folder, .reason = error.message()});
+        listing.problems.push_back({.path = folder, .error = error});
     }
     return listing;
 }
@@ -56,7 +55,7 @@ std::vector<FileProblem> read_listed_files(const FolderListing& listing, unsigne
                                            const FileReader& on_file, const ProgressSink& progress,
                                            std::stop_token stop) {
     const auto count = static_cast<std::uint32_t>(listing.entries.size());
-    std::vector<std::optional<std::string>> reasons(count);
+    std::vector<std::error_code> errors(count);
     const bool in_order = threads <= 1 || count <= 1;
     std::vector<std::string> buffers(in_order ? 1 : threads);
     double percent = 0.0;
@@ -65,8 +64,8 @@ std::vector<FileProblem> read_listed_files(const FolderListing& listing, unsigne
         count, threads,
         [&](unsigned worker, std::size_t index) {
             const auto entry = static_cast<std::uint32_t>(index);
-            reasons[entry] = read_entry(listing.entries[entry], buffers[worker]);
-            if (!reasons[entry]) {
+            errors[entry] = read_entry(listing.entries[entry], buffers[worker]);
+            if (!errors[entry]) {
                 on_file(worker, entry, buffers[worker]);
             }
             if (in_order) {
@@ -88,9 +87,8 @@ std::vector<FileProblem> read_listed_files(const FolderListing& listing, unsigne
 
     std::vector<FileProblem> unreadable;
     for (std::uint32_t entry = 0; entry < count; ++entry) {
-        if (reasons[entry]) {
-            unreadable.push_back(
-                {.path = listing.entries[entry].path, .reason = std::move(*reasons[entry])});
+        if (errors[entry]) {
+            unreadable.push_back({.path = listing.entries[entry].path, .error = errors[entry]});
         }
     }
     return unreadable;

@@ -181,7 +181,7 @@ ContestIndex index_contest(const fs::path& folder, const ProgressSink& progress,
             if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
                 workers[worker].too_large.push_back(
                     {.path = file.facts.path,
-                     .reason = std::make_error_code(std::errc::file_too_large).message()});
+                     .error = std::make_error_code(std::errc::file_too_large)});
                 return;
             }
             worker_of_file[entry] = worker;

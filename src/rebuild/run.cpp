@@ -182,7 +182,7 @@ LogAudit audit_band_log(const ScanResult& scan, const FolderScan& folder,
 // A rebuilt log handed to the disc: its place among the staged files, or why it was not written.
 struct PendingLog {
     std::filesystem::path path;
-    std::variant<std::size_t, std::string> staged;
+    std::variant<std::size_t, std::error_code> staged;
 };
 
 // Stages the rebuilt logs of `call` from what the scan found for it, one per band when they span
@@ -279,18 +279,14 @@ CallsOutcome rebuild_scanned(std::span<const MissingCall> calls, FolderScan scan
             }
         }
     });
-    const std::vector<std::optional<std::string>> committed = staged.commit();
+    const std::vector<std::error_code> committed = staged.commit();
     for (std::size_t i = 0; i < calls.size(); ++i) {
-        for (PendingLog& log : pending[i]) {
-            std::optional<std::string> reason;
-            if (auto* const place = std::get_if<std::size_t>(&log.staged)) {
-                reason = committed[*place];
-            } else {
-                reason = std::move(std::get<std::string>(log.staged));
-            }
-            if (reason) {
-                outcome.calls[i].unwritten.push_back(
-                    {.path = log.path, .reason = std::move(*reason)});
+        for (const PendingLog& log : pending[i]) {
+            const auto* const place = std::get_if<std::size_t>(&log.staged);
+            const std::error_code error =
+                place != nullptr ? committed[*place] : std::get<std::error_code>(log.staged);
+            if (error) {
+                outcome.calls[i].unwritten.push_back({.path = log.path, .error = error});
             } else {
                 outcome.calls[i].written.push_back(log.path);
             }

@@ -356,9 +356,9 @@ std::string format_rebuilt_log(const ScanResult& scan, const RebuiltLogOptions& 
     return text;
 }
 
-std::variant<std::size_t, std::string> write_rebuilt_log(StagedFiles& staged,
-                                                         const std::filesystem::path& target,
-                                                         const ScanResult& scan,
-                                                         const RebuiltLogOptions& options) {
+std::variant<std::size_t, std::error_code> write_rebuilt_log(StagedFiles& staged,
+                                                             const std::filesystem::path& target,
+                                                             const ScanResult& scan,
+                                                             const RebuiltLogOptions& options) {
     return staged.stage(target, format_rebuilt_log(scan, options));
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -41,6 +42,6 @@ struct RebuiltLogOptions {
 
 // Writes one rebuilt log: format_rebuilt_log's text, staged for `target` among `staged`, to be put
 // in place with the others. Returns its place among the staged files, or why it was not written.
-[[nodiscard]] std::variant<std::size_t, std::string> write_rebuilt_log(
+[[nodiscard]] std::variant<std::size_t, std::error_code> write_rebuilt_log(
     StagedFiles& staged, const std::filesystem::path& target, const ScanResult& scan,
     const RebuiltLogOptions& options = {});

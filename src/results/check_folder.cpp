@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -35,8 +34,8 @@ struct Worded {
     std::string rows;
     CheckedLogSummary summary;
     std::string report_stem;
-    std::variant<std::size_t, std::string> report = std::size_t{0};
-    std::variant<std::size_t, std::string> page = std::size_t{0};
+    std::variant<std::size_t, std::error_code> report = std::size_t{0};
+    std::variant<std::size_t, std::error_code> page = std::size_t{0};
 };
 
 constexpr std::string_view kTextExtension = ".txt";
@@ -83,7 +82,7 @@ CheckFolderOutcome check_folder(const CheckFolderOptions& options, const Progres
     std::error_code error;
     fs::create_directory(reports, error);
     if (error) {
-        outcome.unwritten.push_back({.path = reports, .reason = error.message()});
+        outcome.unwritten.push_back({.path = reports, .error = error});
         return outcome;
     }
     StagedFiles staged(out.empty() ? fs::path(".") : out, StagedFiles::Flush::together);
@@ -92,7 +91,7 @@ CheckFolderOutcome check_folder(const CheckFolderOptions& options, const Progres
     table.append(kCheckCsvHeader);
     // Every file staged but the table, and where it was staged or why it was not.
     std::vector<fs::path> staged_paths;
-    std::vector<std::variant<std::size_t, std::string>> staged_places;
+    std::vector<std::variant<std::size_t, std::error_code>> staged_places;
     std::vector<ResultEntry> results;
     const std::size_t logs = check.logs().logs.size();
     std::vector<Worded> worded(std::min(logs, kLogsAtOnce));
@@ -110,9 +109,8 @@ CheckFolderOutcome check_folder(const CheckFolderOptions& options, const Progres
             if (read.own.text(checked.file).empty() && index.files[checked.file].size > 0) {
                 // The words need the log's lines, read again: a log replaced since the reading
                 // shows its QSOs' verdicts without them.
-                changed[worker].push_back(
-                    {.path = index.files[checked.file].facts.path,
-                     .reason = "changed while it was checked, or could not be read again"});
+                changed[worker].push_back({.path = index.files[checked.file].facts.path,
+                                           .error = FileError::changed_while_read});
             }
             words.append_rows(w.rows, log, verdicts, read);
             w.summary = {.call = checked.call,
@@ -172,14 +170,14 @@ CheckFolderOutcome check_folder(const CheckFolderOptions& options, const Progres
     }
     outcome.times.judging = seconds_since(start);
     start = Clock::now();
-    const std::vector<std::optional<std::string>> committed = staged.commit();
+    const std::vector<std::error_code> committed = staged.commit();
     const auto place_outcome = [&](const fs::path& path,
-                                   const std::variant<std::size_t, std::string>& place) {
-        const std::optional<std::string> reason = std::holds_alternative<std::string>(place)
-                                                      ? std::optional(std::get<std::string>(place))
-                                                      : committed[std::get<std::size_t>(place)];
-        if (reason) {
-            outcome.unwritten.push_back({.path = path, .reason = *reason});
+                                   const std::variant<std::size_t, std::error_code>& place) {
+        const std::error_code failure = std::holds_alternative<std::error_code>(place)
+                                            ? std::get<std::error_code>(place)
+                                            : committed[std::get<std::size_t>(place)];
+        if (failure) {
+            outcome.unwritten.push_back({.path = path, .error = failure});
         } else {
             outcome.written.push_back(path);
         }

@@ -20,8 +20,8 @@ std::variant<CheckFolderOutcome, RulesTrouble> check_contest(const fs::path& con
     // looked at (a link to nothing, a folder that may not be read) must not be passed over.
     if (fs::symlink_status(rules_path, error).type() != fs::file_type::not_found) {
         std::string text;
-        if (std::optional<std::string> reason = read_whole_file(rules_path, text)) {
-            return RulesTrouble{.path = rules_path, .why = std::move(*reason)};
+        if (const std::error_code unread = read_whole_file(rules_path, text)) {
+            return RulesTrouble{.path = rules_path, .why = unread};
         }
         std::variant<ContestRules, RulesError> parsed = parse_rules(text);
         if (auto* wrong = std::get_if<RulesError>(&parsed)) {

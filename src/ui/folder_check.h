@@ -5,6 +5,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -17,11 +18,11 @@
 // The contest's rules, in the contest's folder; without it every rule keeps its default.
 inline constexpr std::string_view kRulesFileName = "rules.toml";
 
-// Why the contest's rules file cannot be taken: the reason it could not be read, or the rule it
+// Why the contest's rules file cannot be taken: the error it could not be read for, or the rule it
 // gets wrong.
 struct RulesTrouble {
     std::filesystem::path path;
-    std::variant<std::string, RulesError> why;
+    std::variant<std::error_code, RulesError> why;
 };
 
 // Checks every log in the contest folder's "Logs" by the rules of its rules.toml, and writes the

@@ -28,8 +28,19 @@ constexpr const char* kLogsUnreadable =
 constexpr const char* kUnwrittenOne = QT_TRANSLATE_NOOP("OutcomeText", "nu s-a putut scrie %1");
 constexpr const char* kUnwrittenMany = QT_TRANSLATE_NOOP("OutcomeText", "nu s-au putut scrie %1");
 constexpr const char* kUnknownReason = QT_TRANSLATE_NOOP("OutcomeText", "eroare de sistem: %1");
-constexpr const char* kNotRegularFileReason =
-    QT_TRANSLATE_NOOP("OutcomeText", "nu este un fișier obișnuit");
+
+struct FileErrorTranslation {
+    FileError error;
+    const char* romanian;
+};
+
+constexpr FileErrorTranslation kFileErrorTranslations[] = {
+    {.error = FileError::not_regular_file,
+     .romanian = QT_TRANSLATE_NOOP("OutcomeText", "nu este un fișier obișnuit")},
+    {.error = FileError::changed_while_read,
+     .romanian = QT_TRANSLATE_NOOP(
+         "OutcomeText", "s-a schimbat în timpul verificării sau nu a mai putut fi citit")},
+};
 
 struct Translation {
     std::errc error;
@@ -213,7 +224,7 @@ QString shown_path(const std::filesystem::path& path, const std::filesystem::pat
 
 QString detail_line(const FileProblem& problem, const std::filesystem::path& contest_folder) {
     return shown_path(problem.path, contest_folder) + QStringLiteral(": ") +
-           romanian_reason(problem.reason);
+           romanian_reason(problem.error);
 }
 
 QString text_of(const std::string& utf8) {
@@ -466,20 +477,19 @@ QString count_of(std::size_t count, QStringView one, QStringView many) {
         .arg(QString::number(count), many);
 }
 
-QString romanian_reason(std::string_view reason) {
-    if (reason == kNotRegularFile) {
-        return translated(kNotRegularFileReason);
-    }
-    for (const Translation& translation : kTranslations) {
-        // The core words its reasons as the standard library does, in whichever category.
-        const int error = static_cast<int>(translation.error);
-        if (reason == std::generic_category().message(error) ||
-            reason == std::system_category().message(error)) {
+QString romanian_reason(std::error_code error) {
+    for (const FileErrorTranslation& translation : kFileErrorTranslations) {
+        if (error == translation.error) {
             return translated(translation.romanian);
         }
     }
-    return translated(kUnknownReason)
-        .arg(QString::fromLocal8Bit(reason.data(), static_cast<qsizetype>(reason.size())));
+    // Compared as conditions, so that a system's own code (Windows') finds its errno alike.
+    for (const Translation& translation : kTranslations) {
+        if (error == translation.error) {
+            return translated(translation.romanian);
+        }
+    }
+    return translated(kUnknownReason).arg(QString::fromLocal8Bit(error.message()));
 }
 
 Note failure_note(const RunOutcome& outcome, const std::filesystem::path& contest_folder) {
@@ -498,9 +508,8 @@ Note failure_note(std::span<const FileProblem> unreadable, std::span<const FileP
             ++unreadable_files;
             continue;
         }
-        std::error_code ignored;
-        parts << translated(std::filesystem::exists(logs_folder, ignored) ? kLogsUnreadable
-                                                                          : kLogsMissing);
+        parts << translated(
+            problem.error == std::errc::no_such_file_or_directory ? kLogsMissing : kLogsUnreadable);
     }
     if (unreadable_files > 0) {
         parts << counted(unreadable_files, kUnreadNoun);
@@ -611,9 +620,9 @@ Note problems_note(const CheckFolderOutcome& outcome) {
 
 Note rules_note(const RulesTrouble& trouble) {
     const QString file = to_qstring(trouble.path.filename());
-    if (const auto* reason = std::get_if<std::string>(&trouble.why)) {
+    if (const auto* unread = std::get_if<std::error_code>(&trouble.why)) {
         return {.text = translated(kRulesUnread).arg(file),
-                .details = file + QStringLiteral(": ") + romanian_reason(*reason)};
+                .details = file + QStringLiteral(": ") + romanian_reason(*unread)};
     }
     const RulesError& error = std::get<RulesError>(trouble.why);
     const QString place =

@@ -31,9 +31,9 @@ struct Note {
                                 std::span<const FileProblem> unwritten,
                                 const std::filesystem::path& contest_folder);
 
-// The system's reason for a failed read or write, in the window's language. A reason without a
-// translation keeps the system's words, after words that say what they are.
-[[nodiscard]] QString romanian_reason(std::string_view reason);
+// Why a read or write failed, in the window's language. An error without a translation keeps the
+// system's words, after words that say what they are.
+[[nodiscard]] QString romanian_reason(std::error_code error);
 
 // "1 fișier", "2 fișiere", "20 de fișiere": the count with the noun's singular or plural, given in
 // the window's language; in English without the "de".

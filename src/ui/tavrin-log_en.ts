@@ -587,5 +587,9 @@ Click to open the file.</translation>
         <source>locatoare greșite</source>
         <translation>wrong locators</translation>
     </message>
+    <message>
+        <source>s-a schimbat în timpul verificării sau nu a mai putut fi citit</source>
+        <translation>changed while it was checked, or could not be read again</translation>
+    </message>
 </context>
 </TS>
