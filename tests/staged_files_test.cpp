@@ -35,8 +35,9 @@ TEST(StagedFiles, PutsFilesInPlaceInTheOrderStagedOrLeavesNothing) {
         ASSERT_TRUE(
             std::holds_alternative<std::size_t>(staged.stage(temp.path() / "A.txt", "second")));
         const auto missing = staged.stage(temp.path() / "no-folder" / "C.txt", "lost");
-        ASSERT_TRUE(std::holds_alternative<std::string>(missing));
-        EXPECT_EQ(std::get<std::string>(missing), std::generic_category().message(ENOENT));
+        ASSERT_TRUE(std::holds_alternative<std::error_code>(missing));
+        EXPECT_EQ(std::get<std::error_code>(missing).message(),
+                  std::generic_category().message(ENOENT));
         EXPECT_EQ(staged.commit(), (std::vector<std::error_code>(2)));
         EXPECT_EQ(read_file(temp.path() / "A.txt"), "second");
         EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{"A.txt"}));
