@@ -12,6 +12,7 @@
 #include "logformat/text.h"
 #include "scan/log_text.h"
 #include "scan/log_walk.h"
+#include "scan/record_fields.h"
 #include "scan/scan.h"
 
 namespace fs = std::filesystem;
@@ -66,8 +67,9 @@ void index_file(std::string_view text, IndexedFile& file, Worker& worker) {
             record.start = static_cast<std::uint32_t>(line.data() - text.data());
             worker.upper.assign(line);
             ascii_upper_in_place(worker.upper);
-            const std::string_view worked =
-                read_qso_values(worker.upper, context.line, record.values);
+            // The worked call is a view into the fields, which must outlive it.
+            const RecordFields fields(worker.upper, kFieldsRead);
+            const std::string_view worked = read_qso_values(fields, context.line, record.values);
             if (!worked.empty()) {
                 record.values.worked = worker.number_of(worked);
             }

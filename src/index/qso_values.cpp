@@ -8,7 +8,6 @@
 #include "logformat/qso_record.h"
 #include "logformat/qso_time.h"
 #include "logformat/text.h"
-#include "scan/record_fields.h"
 #include "score/locator.h"
 
 namespace {
@@ -20,9 +19,6 @@ constexpr std::uint32_t kTextTag = 1U << 31;
 // Each character of a locator: its first value and how many there are.
 constexpr std::array<std::pair<char, std::uint32_t>, 6> kLocatorDigits = {
     {{'A', 18}, {'A', 18}, {'0', 10}, {'0', 10}, {'A', 24}, {'A', 24}}};
-// A record is judged by its fields up to its received locator, and scored by its points.
-constexpr std::size_t kNeededFields = qso_field::kLocator + 1;
-constexpr std::size_t kReadFields = qso_field::kPoints + 1;
 
 }  // namespace
 
@@ -73,13 +69,12 @@ bool QsoValues::bad_locator() const {
     return locator != kEmptyText && (locator == kLongText || (locator & kTextTag) != 0);
 }
 
-std::string_view read_qso_values(std::string_view line, std::uint32_t line_number,
+std::string_view read_qso_values(const RecordFields& fields, std::uint32_t line_number,
                                  QsoValues& values) {
     namespace f = qso_field;
-    const RecordFields fields(line, kReadFields);
     const std::string_view worked = plain_call(trim_blanks(fields[f::kCall]));
     values.line = line_number;
-    if (fields.size() < kNeededFields) {
+    if (fields.size() < kFieldsJudged) {
         values.minute = kIncomplete;
         return worked;
     }

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "logformat/qso_record.h"
+#include "scan/record_fields.h"
+
 // The values of a QSO record that a check compares, read once from its fields: numbers and short
 // texts packed into integers, so that two logs' records compare without their texts.
 
@@ -49,7 +52,12 @@ struct QsoValues {
 // The text a pack_locator number stands for; "" for kEmptyText and kLongText.
 [[nodiscard]] std::string locator_text(std::uint32_t packed);
 
-// Reads an upper-cased record line's values into `values`, its `worked` left as it was, and
-// returns the worked call as a check reads it: trimmed, without a final "/P".
-std::string_view read_qso_values(std::string_view line, std::uint32_t line_number,
+// A record is judged by its fields up to its received locator, and scored by its points.
+inline constexpr std::size_t kFieldsJudged = qso_field::kLocator + 1;
+inline constexpr std::size_t kFieldsRead = qso_field::kPoints + 1;
+
+// Reads the values of an upper-cased record line's fields (at least kFieldsRead of them, where
+// the line has them) into `values`, its `worked` left as it was, and returns the worked call as a
+// check reads it: trimmed, without a final "/P", a view into `fields`.
+std::string_view read_qso_values(const RecordFields& fields, std::uint32_t line_number,
                                  QsoValues& values);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "index/qso_values.h"
 #include "logformat/band.h"
 #include "logformat/text.h"
 #include "rebuild/log_name.h"
@@ -19,8 +20,6 @@ void append_number(std::string& text, std::int64_t value) {
     text.append(digits, end);
 }
 
-// A record needs every field up to its received locator to be judged.
-constexpr std::size_t kNeededFields = qso_field::kLocator + 1;
 // The fields the outputs show: up to the QSO points.
 constexpr std::size_t kShownFields = qso_field::kPoints + 1;
 
@@ -188,7 +187,7 @@ void CheckWords::append_detail(std::string& text, const CheckedLog& log, const R
             }
             return;
         case Verdict::unreadable:
-            text += fields.size() >= kNeededFields ? "its date or time is no date or time"
+            text += fields.size() >= kFieldsJudged ? "its date or time is no date or time"
                                                    : "too few fields to judge";
             return;
     }
