@@ -7,6 +7,7 @@
 #include "logformat/qso_time.h"
 #include "logformat/text.h"
 #include "score/locator.h"
+#include "score/points.h"
 
 LogScore score_log(const ContestCheck& check, std::size_t log, const LogVerdicts& verdicts,
                    std::string_view claimed, const ContestRules& rules) {
@@ -33,7 +34,9 @@ LogScore score_log(const ContestCheck& check, std::size_t log, const LogVerdicts
             continue;
         }
         const double km = distance_km(*home, *there);
-        score.points += *qso_points(rules.points, checked.locator, locator);
+        score.points += rules.points == PointsRule::distance
+                            ? points_by_distance(km)
+                            : *qso_points(rules.points, checked.locator, locator);
         squares.push_back(locator.substr(0, 4));
         if (score.odx_call.empty() || km > score.odx_km) {
             score.odx_km = km;
