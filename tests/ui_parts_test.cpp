@@ -24,6 +24,22 @@
 #include "ui/start_arguments.h"
 #include "ui/toolkit_texts.h"
 
+namespace {
+
+// An error the window has no words for, worded alike on every system (Windows has no ESTALE).
+class UnnamedErrors final : public std::error_category {
+public:
+    [[nodiscard]] const char* name() const noexcept override { return "unnamed"; }
+    [[nodiscard]] std::string message(int) const override { return "Stale file handle"; }
+};
+
+std::error_code unnamed_error() {
+    static const UnnamedErrors category;
+    return {1, category};
+}
+
+}  // namespace
+
 class UiPartsTest : public QObject {
     Q_OBJECT
 
@@ -115,8 +131,7 @@ void UiPartsTest::words_reasons_in_romanian() {
         {.error = FileError::not_regular_file, .romanian = "nu este un fișier obișnuit"},
         {.error = FileError::changed_while_read,
          .romanian = "s-a schimbat în timpul verificării sau nu a mai putut fi citit"},
-        {.error = {ESTALE, std::generic_category()},
-         .romanian = "eroare de sistem: Stale file handle"},
+        {.error = unnamed_error(), .romanian = "eroare de sistem: Stale file handle"},
     };
     for (const Case& c : cases) {
         QCOMPARE(romanian_reason(c.error), c.romanian);
@@ -575,8 +590,7 @@ void UiPartsTest::speaks_english_on_request() {
         outcome.unreadable.push_back({.path = "/contest/Logs/" + std::to_string(i) + ".edi",
                                       .error = std::make_error_code(std::errc::permission_denied)});
     }
-    outcome.unwritten = {
-        {.path = "/contest/PA1ABC.txt", .error = {ESTALE, std::generic_category()}}};
+    outcome.unwritten = {{.path = "/contest/PA1ABC.txt", .error = unnamed_error()}};
     AuditSummary summary = counts(57, 61);
     summary.out_of_order = 2;
     summary.clocks_off = {{1, 2}};
