@@ -16,6 +16,7 @@
 #include "run_program.h"
 #include "score.h"
 #include "score/points.h"
+#include "score_text.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

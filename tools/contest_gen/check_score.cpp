@@ -5,24 +5,9 @@
 #include <map>
 #include <utility>
 
-#include "score.h"
+#include "score_text.h"
 
 namespace {
-
-double share(std::size_t part, std::size_t whole) {
-    return whole == 0 ? 1.0 : static_cast<double>(part) / static_cast<double>(whole);
-}
-
-std::uint32_t number(const std::string& text) {
-    std::uint32_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return 0;
-        }
-        value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    return value;
-}
 
 bool credited_by_truth(std::string_view verdict) {
     return verdict == "confirmed" || verdict == "no_log";
@@ -54,7 +39,7 @@ std::vector<RecordTruth> record_truth_from_csv(std::string_view csv) {
             continue;  // the header, or a row that cannot be read
         }
         records.push_back({.file_name = row[0],
-                           .line = number(row[1]),
+                           .line = whole_number(row[1]),
                            .station = row[2],
                            .band = row[3],
                            .worked = row[4],
@@ -73,7 +58,7 @@ CheckScore score_check(std::span<const RecordTruth> truth, std::string_view chec
     std::map<std::pair<std::string, std::uint32_t>, Given> given;
     for (std::vector<std::string>& row : csv_rows(check_csv)) {
         if (row.size() == 11 && row[0] != "station") {
-            given[{row[2], number(row[3])}] = {
+            given[{row[2], whole_number(row[3])}] = {
                 .verdict = row[7], .credited = row[8] == "yes", .detail = std::move(row[10])};
         }
     }

@@ -1,23 +1,12 @@
 // check-score: holds tavrin-log-cli --check's verdicts against the truth contest-gen wrote, for
 // the benchmark.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "check_score.h"
 #include "console/utf8.h"
-
-namespace {
-
-bool read_all(const std::string& path, std::string& text) {
-    std::ifstream in(path_from_utf8(path), std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad() && in.is_open();
-}
-
-}  // namespace
+#include "score_text.h"
 
 int main(int argc, char** argv) {
     const Utf8Console console;

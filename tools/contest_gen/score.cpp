@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "score_text.h"
+
 namespace {
 
 // The kinds of finding that are about one QSO's time or serial.
@@ -19,10 +21,6 @@ std::string base_of(std::string_view call) {
         call.remove_suffix(2);
     }
     return std::string(call);
-}
-
-double share(std::size_t part, std::size_t whole) {
-    return whole == 0 ? 1.0 : static_cast<double>(part) / static_cast<double>(whole);
 }
 
 using Place = std::pair<std::string, std::uint32_t>;
@@ -40,17 +38,6 @@ struct RebuiltStation {
     std::string call;
     std::size_t qsos = 0;
 };
-
-std::uint32_t line_number(const std::string& text) {
-    std::uint32_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return 0;
-        }
-        value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    return value;
-}
 
 }  // namespace
 
@@ -171,7 +158,7 @@ std::vector<Truth> truth_from_csv(std::string_view csv) {
         }
         truth.push_back({.fault = *fault,
                          .file_name = std::move(row[1]),
-                         .line = line_number(row[2]),
+                         .line = whole_number(row[2]),
                          .station = std::move(row[3]),
                          .logged_call = std::move(row[4]),
                          .true_call = std::move(row[5]),
@@ -188,7 +175,7 @@ AuditScore score_reports(std::span<const Truth> truth, std::string_view report_c
     const auto summary = csv_rows(summary_csv);
     for (std::size_t i = 1; i < summary.size(); ++i) {
         if (summary[i].size() > 3) {
-            rebuilt.push_back({.call = summary[i][0], .qsos = line_number(summary[i][3])});
+            rebuilt.push_back({.call = summary[i][0], .qsos = whole_number(summary[i][3])});
             call_of_log[summary[i][2]] = summary[i][0];
         }
     }
@@ -200,7 +187,7 @@ AuditScore score_reports(std::span<const Truth> truth, std::string_view report_c
             findings.push_back({.call = call->second,
                                 .kind = report[i][1],
                                 .file = report[i][5],
-                                .line = line_number(report[i][6])});
+                                .line = whole_number(report[i][6])});
         }
     }
     return score_audit(truth, findings, rebuilt, left_out);
@@ -228,36 +215,4 @@ std::string score_text(const AuditScore& score) {
         text += line;
     }
     return text;
-}
-
-std::vector<std::vector<std::string>> csv_rows(std::string_view csv) {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < csv.size(); ++i) {
-        const char c = csv[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
-                row.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                row.back() += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            row.emplace_back();
-        } else if (c == '\n') {
-            rows.push_back(std::move(row));
-            row.assign(1, std::string());
-        } else if (c != '\r') {
-            row.back() += c;
-        }
-    }
-    if (row.size() > 1 || !row.front().empty()) {
-        rows.push_back(std::move(row));
-    }
-    return rows;
 }

@@ -50,6 +50,3 @@ struct AuditScore {
 
 // The score in a few lines, for a person.
 [[nodiscard]] std::string score_text(const AuditScore& score);
-
-// The rows of a CSV text, each its fields, quotes taken off.
-[[nodiscard]] std::vector<std::vector<std::string>> csv_rows(std::string_view csv);

@@ -2,23 +2,12 @@
 // benchmark.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "console/utf8.h"
 #include "score.h"
-
-namespace {
-
-bool read_all(const std::string& path, std::string& text) {
-    std::ifstream in(path_from_utf8(path), std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad() && in.is_open();
-}
-
-}  // namespace
+#include "score_text.h"
 
 int main(int argc, char** argv) {
     const Utf8Console console;
