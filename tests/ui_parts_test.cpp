@@ -38,6 +38,13 @@ std::error_code unnamed_error() {
     return {1, category};
 }
 
+// Access denied in the system's own codes, as its file system reports it.
+#ifdef _WIN32
+constexpr int kSystemAccessDenied = 5;  // ERROR_ACCESS_DENIED
+#else
+constexpr int kSystemAccessDenied = EACCES;
+#endif
+
 }  // namespace
 
 class UiPartsTest : public QObject {
@@ -127,7 +134,7 @@ void UiPartsTest::words_reasons_in_romanian() {
     };
     const Case cases[] = {
         {.error = {ENOSPC, std::generic_category()}, .romanian = "discul este plin"},
-        {.error = {EACCES, std::system_category()}, .romanian = "acces refuzat"},
+        {.error = {kSystemAccessDenied, std::system_category()}, .romanian = "acces refuzat"},
         {.error = FileError::not_regular_file, .romanian = "nu este un fișier obișnuit"},
         {.error = FileError::changed_while_read,
          .romanian = "s-a schimbat în timpul verificării sau nu a mai putut fi citit"},
