@@ -362,10 +362,10 @@ void ContestCheck::State::sort_and_mark_duplicates(std::uint32_t log) {
     for (std::uint32_t place = begin; place < end; ++place) {
         by_worked[place] = place - begin;
     }
-    std::sort(by_worked.begin() + begin, by_worked.begin() + end,
-              [&](std::uint32_t a, std::uint32_t b) {
-                  return std::tie(value(begin + a).worked, a) < std::tie(value(begin + b).worked, b);
-              });
+    std::sort(
+        by_worked.begin() + begin, by_worked.begin() + end, [&](std::uint32_t a, std::uint32_t b) {
+            return std::tie(value(begin + a).worked, a) < std::tie(value(begin + b).worked, b);
+        });
     for (std::uint32_t k = begin; k < end; ++k) {
         sorted_calls[k] = value(begin + by_worked[k]).worked;
     }

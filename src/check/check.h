@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "check/checked_logs.h"
-#include "index/qso_values.h"
 #include "check/rules.h"
 #include "index/contest_index.h"
+#include "index/qso_values.h"
 
 // The committee's check: every QSO of every log handed in, confirmed or rejected against the logs
 // of the stations it names, with its evidence. Verdicts are data; the tools word them.
