@@ -210,9 +210,6 @@ StagedFiles::StagedFiles(const fs::path& folder, Flush flush)
     : file_system_(flush == Flush::together ? std::make_unique<FileSystemSync>(folder) : nullptr) {}
 
 StagedFiles::~StagedFiles() {
-    if (early_.joinable()) {
-        early_.join();
-    }
     for (const Staged& file : staged_) {
         std::error_code ignored;
         fs::remove(file.temporary, ignored);
@@ -269,56 +266,20 @@ std::variant<std::size_t, std::error_code> StagedFile::stage() {
     return files_.add(std::move(temporary_), target_);
 }
 
-void StagedFiles::commit_so_far() {
-    if (!syncs_together()) {
-        return;
-    }
-    std::vector<Staged> early;
-    {
-        const std::lock_guard lock(mutex_);
-        if (early_started_) {
-            return;
-        }
-        early_started_ = true;
-        early = staged_;
-        committed_early_ = early.size();
-    }
-    early_ = std::thread([this, early = std::move(early)] {
-        early_outcome_ = put_in_place(early, early_sync_error_);
-    });
-}
-
-std::vector<std::error_code> StagedFiles::put_in_place(std::span<const Staged> files,
-                                                       int& sync_error) const {
-    if (sync_error == 0 && syncs_together() && !files.empty()) {
+std::vector<std::error_code> StagedFiles::commit() {
+    int sync_error = 0;
+    if (syncs_together() && !staged_.empty()) {
         sync_error = fault_at(WriteStep::sync);
         if (sync_error == 0) {
             sync_error = file_system_->sync();
         }
     }
-    std::vector<std::error_code> outcome(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        outcome[i] = sync_error != 0 ? discard(files[i].temporary, errno_error(sync_error))
-                                     : move_into_place(files[i].temporary, files[i].target);
+    // A failed flush may have lost any of the files written, so then none is put in place.
+    std::vector<std::error_code> outcome(staged_.size());
+    for (std::size_t i = 0; i < staged_.size(); ++i) {
+        outcome[i] = sync_error != 0 ? discard(staged_[i].temporary, errno_error(sync_error))
+                                     : move_into_place(staged_[i].temporary, staged_[i].target);
     }
-    return outcome;
-}
-
-std::vector<std::error_code> StagedFiles::commit() {
-    if (early_.joinable()) {
-        early_.join();
-    }
-    // A flush reports a failed write once: one that failed in the background may have been any
-    // file's written by then, so then no file is put in place.
-    int sync_error = early_sync_error_;
-    std::vector<std::error_code> outcome = std::move(early_outcome_);
-    const std::span<const Staged> rest = std::span(staged_).subspan(committed_early_);
-    const std::vector<std::error_code> later = put_in_place(rest, sync_error);
-    outcome.insert(outcome.end(), later.begin(), later.end());
     staged_.clear();
-    committed_early_ = 0;
-    early_started_ = false;
-    early_outcome_.clear();
-    early_sync_error_ = 0;
     return outcome;
 }

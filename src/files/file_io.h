@@ -5,11 +5,9 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -80,11 +78,6 @@ public:
     [[nodiscard]] std::variant<std::size_t, std::error_code> stage(
         const std::filesystem::path& target, std::string_view bytes);
 
-    // Starts putting the files staged so far in place in the background, while more are staged,
-    // so that their flush overlaps the work still to come; commit() finishes it. Does nothing for
-    // files put on the disc one by one, or once it has started.
-    void commit_so_far();
-
     // Puts the files staged so far in place: for each, in the order staged, no error or the error
     // it failed with, its target then left as it was. No file may be being staged meanwhile.
     [[nodiscard]] std::vector<std::error_code> commit();
@@ -101,21 +94,10 @@ private:
     // Adds a temporary file written whole for `target`; returns its place.
     std::size_t add(std::filesystem::path temporary, const std::filesystem::path& target);
 
-    // Puts `files` on the disc, when they go together, and then in place; `sync_error` is the
-    // error of an earlier flush that may have been these files', or 0.
-    [[nodiscard]] std::vector<std::error_code> put_in_place(std::span<const Staged> files,
-                                                            int& sync_error) const;
 
     std::unique_ptr<FileSystemSync> file_system_;  // null when each file is put on the disc alone
     std::mutex mutex_;
     std::vector<Staged> staged_;
-    // The commit started in the background: the first staged files, which it takes, and what came
-    // of them.
-    bool early_started_ = false;
-    std::size_t committed_early_ = 0;
-    std::thread early_;
-    std::vector<std::error_code> early_outcome_;
-    int early_sync_error_ = 0;
 };
 
 // A file of StagedFiles written a piece at a time, for one too large to be made whole in memory

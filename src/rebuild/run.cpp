@@ -265,18 +265,10 @@ CallsOutcome rebuild_scanned(std::span<const MissingCall> calls, FolderScan scan
     StagedFiles staged(options.output_folder, calls.size() > 1 ? StagedFiles::Flush::together
                                                                : StagedFiles::Flush::each_file);
     std::vector<std::vector<PendingLog>> pending(calls.size());
-    // Once two thirds of the calls' logs are written, those go on the disc and into place in the
-    // background: the disc works while the rest are made, and little is left to wait for at the
-    // end.
-    std::atomic<std::size_t> calls_done{0};
-    const std::size_t early_at = calls.size() * 2 / 3;
     parallel_for(by_name.size(), logs_written_side_by_side(), [&](unsigned, std::size_t group) {
         for (const std::size_t i : by_name[group]) {
             outcome.calls[i] = stage_rebuilt_logs(calls[i], scan.take_result(i), scan, facts,
                                                   options, staged, pending[i], audit_time);
-            if (++calls_done == early_at) {
-                staged.commit_so_far();
-            }
         }
     });
     const std::vector<std::error_code> committed = staged.commit();
