@@ -56,9 +56,8 @@ std::string_view mirrored_mode(std::string_view mode) {
     return mode;
 }
 
-// What one worker keeps from file to file, so that lines do not allocate. Aligned apart, so that
-// two workers never write to one cache line.
-struct alignas(64) Scratch {
+// What one worker keeps from file to file, so that lines do not allocate.
+struct Scratch {
     std::string line;
     std::string upper;  // a record line read as written, upper-cased once it is taken
     std::string field;
