@@ -19,8 +19,7 @@ std::vector<std::uint32_t> places_of(const std::vector<NumberedPlace>& items) {
 
 }  // namespace
 
-// Counted or sorted, numbers come out in order and equal numbers in the order given: as a stable
-// sort would put them.
+// Numbers come out in order and equal numbers in the order given, however widely they spread.
 TEST(OrderByNumber, OrdersAsAStableSortWouldWhateverTheSpread) {
     std::mt19937_64 random(7);
     struct Case {

@@ -23,9 +23,8 @@ namespace {
 constexpr std::uint32_t kNoStation = std::numeric_limits<std::uint32_t>::max();
 
 // One worker's share of the reading: each band (band_key) and, under it, each call it met,
-// numbered, with the number of files that named it; its own scratch line. Aligned apart, so that
-// two workers never write to one cache line.
-struct alignas(64) Tally {
+// numbered, with the number of files that named it; its own scratch line.
+struct Tally {
     static constexpr std::uint32_t kNoCall = std::numeric_limits<std::uint32_t>::max();
     // What a worked-call field as written is under one band: 1 + the number of its call, or
     // kNoCall for none, and the number its call is filed under (CallFiler::worked_call).

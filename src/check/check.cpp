@@ -43,13 +43,6 @@ bool within(std::int64_t a, std::int64_t b, std::int64_t tolerance) {
     return std::abs(a - b) <= tolerance;
 }
 
-template <typename T>
-void prefetch([[maybe_unused]] const T* object) {
-#if defined(__GNUC__)
-    __builtin_prefetch(object);
-#endif
-}
-
 // The record of the other log that holds the same QSO, and how far apart the two times lie.
 struct Pairing {
     std::uint32_t other = kNone;  // its place in the record lists
@@ -462,15 +455,7 @@ void ContestCheck::State::pair_sides() {
         const auto begin = bucketed.begin() + static_cast<std::ptrdiff_t>(bucket_start[bucket]);
         const auto end = bucketed.begin() + static_cast<std::ptrdiff_t>(bucket_start[bucket + 1]);
         std::sort(begin, end);
-        constexpr std::ptrdiff_t kAhead = 16;
-        for (auto ahead = begin; ahead != end && ahead - begin < kAhead; ++ahead) {
-            prefetch(&value(ahead->place & ~kHigherSide));
-        }
         for (auto group = begin; group != end;) {
-            for (auto ahead = group + std::min(kAhead, end - group);
-                 ahead != end && ahead - group < kAhead + 4; ++ahead) {
-                prefetch(&value(ahead->place & ~kHigherSide));
-            }
             auto group_end = group;
             while (group_end != end && group_end->pair == group->pair) {
                 ++group_end;

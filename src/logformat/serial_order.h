@@ -9,7 +9,5 @@ struct NumberedPlace {
     std::uint32_t place = 0;
 };
 
-// Puts `items` in the order of their numbers, items of one number in the order given. A log's
-// serials lie close together, from 1 to a little over the number of its QSOs: such numbers are
-// counted into their places, which costs far less than comparing them; others are sorted.
+// Puts `items` in the order of their numbers, items of one number in the order given.
 void order_by_number(std::vector<NumberedPlace>& items);

@@ -55,9 +55,8 @@ private:
 };
 
 // What one worker has learnt of each worked-call field it met: the calls it names and the calls it
-// is one edit from, so that each distinct field in a contest is looked up once. Aligned apart from
-// other workers' memos.
-class alignas(64) WorkedCallMemo {
+// is one edit from, so that each distinct field in a contest is looked up once.
+class WorkedCallMemo {
 public:
     explicit WorkedCallMemo(const CallIndex& index) : index_(index), calls_(1) {}
 

@@ -11,13 +11,57 @@
 
 #include "scan/huge_pages.h"
 
+namespace call_table_detail {
+
+template <typename Word>
+Word load(const char* bytes) {
+    Word word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+}  // namespace call_table_detail
+
+// The hash CallTable files a key by. Eight bytes at a time, each word mixed in by a multiply, so
+// that the low bits the table uses depend on every byte: a key of four to eight bytes, as nearly
+// every call is, is hashed in one step, from two four-byte loads that overlap. The last bytes are
+// read with loads of a fixed size, overlapping the bytes before them: copying a few bytes into a
+// word and reading it back makes the processor wait for the copy.
+struct CallHash {
+    std::uint64_t operator()(std::string_view key) const {
+        using call_table_detail::load;
+        constexpr std::uint64_t kMix = 0xbf58476d1ce4e5b9ULL;
+        const char* const bytes = key.data();
+        const std::size_t size = key.size();
+        std::uint64_t h = 0xcbf29ce484222325ULL ^ size;
+        const auto mix = [&h](std::uint64_t word) { h = (h ^ word) * kMix; };
+        if (size > sizeof(std::uint64_t)) {
+            std::size_t pos = 0;
+            for (; pos + sizeof(std::uint64_t) < size; pos += sizeof(std::uint64_t)) {
+                mix(load<std::uint64_t>(bytes + pos));
+                h ^= h >> 31;
+            }
+            mix(load<std::uint64_t>(bytes + size - sizeof(std::uint64_t)));
+        } else if (size >= sizeof(std::uint32_t)) {
+            mix(load<std::uint32_t>(bytes) |
+                std::uint64_t{load<std::uint32_t>(bytes + size - sizeof(std::uint32_t))} << 32);
+        } else if (size > 0) {
+            mix(std::uint64_t{static_cast<unsigned char>(bytes[0])} << 16 |
+                std::uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 |
+                static_cast<unsigned char>(bytes[size - 1]));
+        }
+        return (h ^ (h >> 29)) * kMix >> 16;
+    }
+};
+
 // A table from short texts (calls, band values) to values, for the lines of a whole contest: one
 // look-up per record line, so it hashes a few bytes cheaply and probes one array of small slots,
 // where a node-based map would divide and follow pointers. A slot holds the key's full hash and the
 // key itself when it has at most eight bytes, as nearly every call has, so that a look-up reads
 // one slot; a longer key stands in one text of all keys. A key is compared only when its hash
-// matches. Never shrinks; grows at half full.
-template <typename Value>
+// matches. Never shrinks; grows at half full. Against std::unordered_map the batch is a fifth
+// faster (bench/results/2026-12-18-fast-paths.md).
+template <typename Value, typename Hash = CallHash>
 class CallTable {
 public:
     // The value filed under `key`, or null.
@@ -68,9 +112,13 @@ public:
 
 private:
     static constexpr std::size_t kShortKey = 8;
+    // Set in the hash of every filled slot, so that an empty slot's 0 is no key's hash.
+    static constexpr std::uint64_t kFilled = std::uint64_t{1} << 63;
+
+    static std::uint64_t hash(std::string_view key) { return Hash{}(key) | kFilled; }
 
     struct Slot {
-        std::uint64_t hash = 0;  // 0 for an empty slot; no key hashes to it
+        std::uint64_t hash = 0;  // 0 for an empty slot
         union {
             char bytes[kShortKey];  // a short key
             std::size_t start;      // where a longer key stands in keys_
@@ -78,43 +126,6 @@ private:
         std::size_t key_size = 0;
         Value value{};
     };
-
-    // Eight bytes at a time, each word mixed in by a multiply, so that the low bits the table
-    // uses depend on every byte: a key of four to eight bytes, as nearly every call is, is hashed
-    // in one step, from two four-byte loads that overlap. The last bytes are read with loads of a
-    // fixed size, overlapping the bytes before them: copying a few bytes into a word and reading it
-    // back makes the processor wait for the copy.
-    static std::uint64_t hash(std::string_view key) {
-        constexpr std::uint64_t kMix = 0xbf58476d1ce4e5b9ULL;
-        const char* const bytes = key.data();
-        const std::size_t size = key.size();
-        std::uint64_t h = 0xcbf29ce484222325ULL ^ size;
-        const auto mix = [&h](std::uint64_t word) { h = (h ^ word) * kMix; };
-        if (size > sizeof(std::uint64_t)) {
-            std::size_t pos = 0;
-            for (; pos + sizeof(std::uint64_t) < size; pos += sizeof(std::uint64_t)) {
-                mix(load<std::uint64_t>(bytes + pos));
-                h ^= h >> 31;
-            }
-            mix(load<std::uint64_t>(bytes + size - sizeof(std::uint64_t)));
-        } else if (size >= sizeof(std::uint32_t)) {
-            mix(load<std::uint32_t>(bytes) |
-                std::uint64_t{load<std::uint32_t>(bytes + size - sizeof(std::uint32_t))} << 32);
-        } else if (size > 0) {
-            mix(std::uint64_t{static_cast<unsigned char>(bytes[0])} << 16 |
-                std::uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 |
-                static_cast<unsigned char>(bytes[size - 1]));
-        }
-        h = (h ^ (h >> 29)) * kMix >> 16;
-        return h != 0 ? h : 1;
-    }
-
-    template <typename Word>
-    static Word load(const char* bytes) {
-        Word word = 0;
-        std::memcpy(&word, bytes, sizeof word);
-        return word;
-    }
 
     [[nodiscard]] std::size_t mask() const { return slots_.size() - 1; }
 
@@ -129,6 +140,7 @@ private:
     // a time (two loads overlapping cover four to eight bytes), a longer one by a loop, either
     // sooner than a library call would.
     bool holds(const Slot& slot, std::string_view key) const {
+        using call_table_detail::load;
         const std::size_t size = key.size();
         if (slot.key_size != size) {
             return false;

@@ -22,7 +22,7 @@
 struct FiledContest;
 
 // One worker's filing of the record lines it reads, in the order it reads them.
-class alignas(64) CallFiler {
+class CallFiler {
 public:
     static constexpr std::uint32_t kNoCall = 0xFFFFFFFF;
 

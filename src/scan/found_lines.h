@@ -40,8 +40,7 @@ struct FoundForCall {
 };
 
 // What one worker took: its lines, their contexts and, call by call, what it took them for.
-// Aligned apart from the other workers' finds.
-struct alignas(64) WorkerFinds {
+struct WorkerFinds {
     std::vector<LineContext> contexts;
     std::vector<FoundForCall> by_call;
 

@@ -5,7 +5,9 @@
 
 // Memory for the large lists and tables that a reading of a whole contest fills, taken in huge
 // pages where the system gives them: filling it then costs one page fault per 2 MiB instead of
-// one per 4 KiB, and on a virtual machine a page fault costs as much as reading a few pages.
+// one per 4 KiB, and on a virtual machine a page fault costs as much as reading a few pages. The
+// batch and the check each take a tenth or more longer without them
+// (bench/results/2026-12-18-fast-paths.md).
 
 inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 

@@ -56,9 +56,8 @@ std::string_view mirrored_mode(std::string_view mode) {
     return mode;
 }
 
-// What one worker keeps from file to file, so that lines do not allocate. Aligned apart, so that
-// two workers never write to one cache line.
-struct alignas(64) Scratch {
+// What one worker keeps from file to file, so that lines do not allocate.
+struct Scratch {
     std::string line;
     std::string upper;  // a record line read as written, upper-cased once it is taken
     std::string field;
@@ -452,7 +451,8 @@ ScanResult FolderScan::take_result(std::size_t index) {
     result.origins.reserve(count);
     result.near_misses.reserve(std::accumulate(near.begin(), near.end(), std::size_t{0}));
     // The lines lie wherever their workers kept them: asking for all of them at once lets the
-    // memory fetch many side by side, where reading them one by one would wait for each.
+    // memory fetch many side by side, where reading them one by one would wait for each. The
+    // batch takes some 8 % longer without it (bench/results/2026-12-18-fast-paths.md).
     for (const WorkerFinds& of_worker : finds_) {
         for (const auto* lines :
              {&of_worker.by_call[index].records, &of_worker.by_call[index].near_misses}) {
