@@ -94,7 +94,6 @@ private:
     // Adds a temporary file written whole for `target`; returns its place.
     std::size_t add(std::filesystem::path temporary, const std::filesystem::path& target);
 
-
     std::unique_ptr<FileSystemSync> file_system_;  // null when each file is put on the disc alone
     std::mutex mutex_;
     std::vector<Staged> staged_;
