@@ -85,6 +85,28 @@ shot() {
     echo "$out/$name"
 }
 
+# check_shot OUT EXAMPLE: the window after the whole contest is checked from its context menu.
+check_shot() {
+    local name="$1" example="$2"
+    local home="$work/${name%.png}"
+    mkdir "$home"
+    cp -r "$work/$example" "$home/Cupa Tavrin"
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" "$program" "$home/Cupa Tavrin" &
+    local pid=$!
+    local id
+    id="$(window_named "Tavrin Log")"
+    # The window's own ground, right of the count under the button, opens its menu; the third
+    # item checks the contest.
+    xdotool windowactivate --sync "$id" mousemove --window "$id" 400 100 click 3
+    sleep 0.5
+    xdotool key Down Down Down Return
+    sleep 2
+    capture "$id" "$out/$name"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo "$out/$name"
+}
+
 # The examples' logs only: rebuilt logs left there by earlier runs would spoil the pictures.
 for example in demo bands; do
     mkdir "$work/$example"
@@ -105,6 +127,7 @@ shot window-one-band-failure-150.png 1.5 demo-broken yo6xyz
 shot window-five-bands-failure.png 1 bands-broken yo9tvr
 shot window-five-bands-150.png 1.5 bands yo9tvr
 shot window-five-bands-failure-english.png 1 bands-broken yo9tvr --lang en
+check_shot window-check.png demo
 
 # The question at start, in a folder without Logs: here a home folder, as from the menu.
 mkdir "$work/home"
