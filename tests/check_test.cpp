@@ -304,7 +304,8 @@ TEST(Check, NamesEveryFileAndRecordThatCannotCountInFull) {
             "PCall=PA9X\r\nPWWLo=JO22KD\r\n"
             "260502;1400;DL1AA;1;59;001\r\n"                       // too few fields
             "260502;2500;DL1AA;1;59;002;59;002;;JO31AB;1;;;;\r\n"  // no time
-            "260502;1410;DL1AA;1;59;003;59;003;;JO3;1;;;;\r\n",    // no locator
+            "260502;1410;DL1AA;1;59;003;59;003;;JO3;1;;;;\r\n"     // no locator
+            "260502;1420;;1;59;004;59;004;;JO31AB;1;;;;\r\n",      // no call
             "PCall=ON9Y\r\nPWWLo=JO20AA\r\nPBand=144 MHz\r\n"
             "250101;1000;DL1AA;1;59;001;59;001;;JO31AB;1;;;;\r\n",  // another contest's log
             "just some notes\r\n",
@@ -315,15 +316,17 @@ TEST(Check, NamesEveryFileAndRecordThatCannotCountInFull) {
         found.emplace_back(p.file, p.kind);
     }
     const std::vector<std::pair<std::uint32_t, LogProblemKind>> want = {
-        {1, LogProblemKind::copy_of_log},   {2, LogProblemKind::no_call},
-        {3, LogProblemKind::no_band},       {3, LogProblemKind::short_record},
-        {3, LogProblemKind::bad_time},      {3, LogProblemKind::bad_locator},
-        {4, LogProblemKind::other_contest}, {5, LogProblemKind::no_contest_log},
+        {1, LogProblemKind::copy_of_log},    {2, LogProblemKind::no_call},
+        {3, LogProblemKind::no_band},        {3, LogProblemKind::short_record},
+        {3, LogProblemKind::bad_time},       {3, LogProblemKind::bad_locator},
+        {3, LogProblemKind::short_record},   {4, LogProblemKind::other_contest},
+        {5, LogProblemKind::no_contest_log},
     };
     EXPECT_EQ(found, want);
     ASSERT_EQ(checked.check->logs().logs.size(), 3U);
     const std::vector<QsoVerdict> pa9x = checked.of("PA9X");
-    ASSERT_EQ(pa9x.size(), 3U);
+    ASSERT_EQ(pa9x.size(), 4U);
     EXPECT_EQ(verdict_name(pa9x[0].verdict), "unreadable");
     EXPECT_EQ(verdict_name(pa9x[1].verdict), "unreadable");
+    EXPECT_EQ(verdict_name(pa9x[3].verdict), "unreadable");
 }

@@ -25,7 +25,7 @@ enum class LogProblemKind : std::uint8_t {
     no_band,         // no "PBand=" that names a band: checked as a band of its own
     copy_of_log,     // the same station and band as another file, whose records are checked
     other_contest,   // none of its QSOs lies in the contest's period
-    short_record,    // a record with fewer fields than a QSO needs
+    short_record,    // a record with fewer fields than a QSO needs, or no call worked
     bad_time,        // a record whose date or time is no date or time
     bad_locator,     // a record's locator, or the log's own (line 0), is no locator
 };

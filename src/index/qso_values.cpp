@@ -74,7 +74,8 @@ std::string_view read_qso_values(const RecordFields& fields, std::uint32_t line_
     namespace f = qso_field;
     const std::string_view worked = plain_call(trim_blanks(fields[f::kCall]));
     values.line = line_number;
-    if (fields.size() < kFieldsJudged) {
+    // A record that names no station worked cannot be held against anyone's log.
+    if (fields.size() < kFieldsJudged || worked.empty()) {
         values.minute = kIncomplete;
         return worked;
     }

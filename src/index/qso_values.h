@@ -25,7 +25,7 @@ inline constexpr std::int32_t kIncomplete = kNoTime + 1;
 
 struct QsoValues {
     // qso_minutes of its date and time; kNoTime when they are none, kIncomplete for a record
-    // without every field up to its received locator.
+    // without every field up to its received locator, or without a call worked.
     std::int32_t minute = kIncomplete;
     std::uint32_t sent_serial = kNoSerial;
     std::uint32_t received_serial = kNoSerial;

@@ -5,6 +5,7 @@
 
 #include "index/qso_values.h"
 #include "logformat/band.h"
+#include "logformat/call_sign.h"
 #include "logformat/text.h"
 #include "rebuild/log_name.h"
 #include "results/csv.h"
@@ -187,8 +188,13 @@ void CheckWords::append_detail(std::string& text, const CheckedLog& log, const R
             }
             return;
         case Verdict::unreadable:
-            text += fields.size() >= kFieldsJudged ? "its date or time is no date or time"
-                                                   : "too few fields to judge";
+            if (fields.size() < kFieldsJudged) {
+                text += "too few fields to judge";
+            } else if (plain_call(field_of(fields, qso_field::kCall)).empty()) {
+                text += "no call worked";
+            } else {
+                text += "its date or time is no date or time";
+            }
             return;
     }
 }
@@ -266,7 +272,8 @@ std::string problem_text(const LogProblem& problem, std::span<const std::string>
                    ": none of its QSOs lies in the contest's period: a log of another "
                    "contest?";
         case LogProblemKind::short_record:
-            return place + ": a record with fewer fields than a QSO needs: not judged";
+            return place +
+                   ": a record with fewer fields than a QSO needs, or no call worked: not judged";
         case LogProblemKind::bad_time:
             return place + ": its date or time is no date or time: not judged";
         case LogProblemKind::bad_locator:
