@@ -251,6 +251,8 @@ struct ContestCheck::State {
                                                          std::uint32_t candidate) const;
     [[nodiscard]] std::optional<std::uint32_t> really_worked(std::uint32_t log,
                                                              std::uint32_t place) const;
+    // A busted call, with the record of the station really worked as its evidence.
+    [[nodiscard]] QsoVerdict busted_call(std::uint32_t real) const;
     // What this record received, held against what the other station sent: confirmed, or the
     // first field copied wrongly.
     [[nodiscard]] Verdict fields_verdict(std::uint32_t place, std::uint32_t other) const;
@@ -895,6 +897,14 @@ void ContestCheck::State::judge_pair(std::uint32_t place, const Pairing& pair,
     }
 }
 
+QsoVerdict ContestCheck::State::busted_call(std::uint32_t real) const {
+    QsoVerdict v;
+    v.verdict = Verdict::busted_call;
+    set_evidence(v, real, value(real).line);
+    v.station = checked.logs[log_at(real)].station;
+    return v;
+}
+
 QsoVerdict ContestCheck::State::judge_with_log(std::uint32_t log, std::uint32_t place) const {
     QsoVerdict v;
     if (const Pairing& p = pairings[place]; p.other != kNone) {
@@ -907,10 +917,7 @@ QsoVerdict ContestCheck::State::judge_with_log(std::uint32_t log, std::uint32_t 
         return v;
     }
     if (const auto real = really_worked(log, place)) {
-        v.verdict = Verdict::busted_call;
-        set_evidence(v, *real, value(*real).line);
-        v.station = checked.logs[log_at(*real)].station;
-        return v;
+        return busted_call(*real);
     }
     v.verdict = Verdict::not_in_log;
     v.evidence = {.file = checked.logs[worked_log[place]].file, .record = kNoRecord};
@@ -921,10 +928,7 @@ QsoVerdict ContestCheck::State::judge_without_log(std::uint32_t log, std::uint32
     const QsoValues& r = value(place);
     QsoVerdict v;
     if (const auto real = really_worked(log, place)) {
-        v.verdict = Verdict::busted_call;
-        set_evidence(v, *real, value(*real).line);
-        v.station = checked.logs[log_at(*real)].station;
-        return v;
+        return busted_call(*real);
     }
     const auto id = rebuilt_ids.find(std::uint64_t{r.worked} << 32 | log_band[log]);
     const Rebuilt* station = id == rebuilt_ids.end() ? nullptr : &rebuilt[id->second];
