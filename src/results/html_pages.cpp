@@ -1,5 +1,9 @@
 #include "results/html_pages.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "results/csv.h"
 
 namespace {
@@ -29,31 +33,44 @@ std::string band_title(const ResultGroup& group) {
     return title;
 }
 
+// The entity that stands for a character HTML gives a meaning, or nothing.
+std::string_view entity_of(char c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '"':
+            return "&quot;";
+        case '\'':
+            return "&#39;";
+        default:
+            return {};
+    }
+}
+
 }  // namespace
 
 std::string html_text(std::string_view text) {
+    // Nearly every report is plain ASCII: only a text with other bytes is read as UTF-8 first.
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string converted = ascii ? std::string() : as_utf8(text);
+    const std::string_view utf8 = ascii ? text : std::string_view(converted);
     std::string escaped;
-    for (const char c : as_utf8(text)) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            case '\'':
-                escaped += "&#39;";
-                break;
-            default:
-                escaped += c;
+    escaped.reserve(utf8.size());
+    std::size_t copied = 0;  // the text before it is in `escaped`
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const std::string_view entity = entity_of(utf8[i]);
+        if (!entity.empty()) {
+            escaped += utf8.substr(copied, i - copied);
+            escaped += entity;
+            copied = i + 1;
         }
     }
+    escaped += utf8.substr(copied);
     return escaped;
 }
 

@@ -50,11 +50,19 @@ std::optional<GeoPoint> locator_centre(std::string_view locator) {
 }
 
 double distance_km(GeoPoint a, GeoPoint b) {
-    const double lat_a = radians(a.latitude);
-    const double lat_b = radians(b.latitude);
+    return DistancesFrom(a).km_to(b);
+}
+
+DistancesFrom::DistancesFrom(GeoPoint home)
+    : home_(home),
+      sin_latitude_(std::sin(radians(home.latitude))),
+      cos_latitude_(std::cos(radians(home.latitude))) {}
+
+double DistancesFrom::km_to(GeoPoint there) const {
+    const double latitude = radians(there.latitude);
     const double cos_arc =
-        std::sin(lat_a) * std::sin(lat_b) +
-        std::cos(lat_a) * std::cos(lat_b) * std::cos(radians(a.longitude - b.longitude));
+        sin_latitude_ * std::sin(latitude) +
+        cos_latitude_ * std::cos(latitude) * std::cos(radians(home_.longitude - there.longitude));
     // Rounding takes many a point with itself a hair above 1, where arccos has no value.
     return kKmPerDegree * degrees(std::acos(std::clamp(cos_arc, -1.0, 1.0)));
 }

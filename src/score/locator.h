@@ -21,5 +21,18 @@ struct GeoPoint {
 // argument of arccos is clamped to [-1, 1], so that one point with itself gives 0.
 [[nodiscard]] double distance_km(GeoPoint a, GeoPoint b);
 
+// distance_km from one place to many, the sine and cosine of its latitude worked out once: a
+// log's own locator to each station it worked.
+class DistancesFrom {
+public:
+    explicit DistancesFrom(GeoPoint home);
+    [[nodiscard]] double km_to(GeoPoint there) const;
+
+private:
+    GeoPoint home_;
+    double sin_latitude_;
+    double cos_latitude_;
+};
+
 // The distance between the centres of two locators; nothing when either is no locator.
 [[nodiscard]] std::optional<double> locator_distance_km(std::string_view a, std::string_view b);
