@@ -245,7 +245,10 @@ void CheckWords::append_rows(std::string& csv, std::size_t l, const LogVerdicts&
 
 std::string CheckWords::report_stem(std::size_t l) const {
     const CheckedLog& log = check_.logs().logs[l];
-    return file_name_stem(log.station) + "_" + band_file_label(log.band);
+    // A PCall= line can hold anything; cut short, it can never make the name too long to create.
+    constexpr std::size_t kMaxStation = 32;
+    return file_name_stem(std::string_view(log.station).substr(0, kMaxStation)) + "_" +
+           band_file_label(log.band);
 }
 
 std::string CheckWords::problem_text(const LogProblem& problem) const {
