@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <map>
 #include <numeric>
 #include <optional>
 
@@ -395,14 +396,20 @@ void FolderScan::take_scan_of(FolderScan other, std::span<const std::size_t> ind
 
 std::vector<std::pair<std::string, std::size_t>> FolderScan::stations_by_band(
     std::size_t index) const {
-    std::vector<std::pair<std::string, std::string_view>> seen;  // band, station
+    // A contest has few band labels and many records: each label's key is worked out once.
+    std::map<std::string_view, std::string> key_of_label;
+    std::vector<std::pair<std::string_view, std::string_view>> seen;  // band, station
     for (const WorkerFinds& of_worker : finds_) {
         for (const FoundLine* line : of_worker.by_call[index].records) {
             if (!folding_.dropped.empty() && folding_.drops(line->origin.file, line->origin.line)) {
                 continue;
             }
-            seen.emplace_back(band_key(of_worker.contexts[line->context].band),
-                              files[line->origin.file].station);
+            const std::string_view label = of_worker.contexts[line->context].band;
+            auto [key, added] = key_of_label.try_emplace(label);
+            if (added) {
+                key->second = band_key(label);
+            }
+            seen.emplace_back(key->second, files[line->origin.file].station);
         }
     }
     std::sort(seen.begin(), seen.end());
